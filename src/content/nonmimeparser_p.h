@@ -1,0 +1,74 @@
+// Finders of files sent inside plain-text bodies: uuencoded blocks and
+// yEnc blocks, as news and pre-MIME mail carry them.
+#ifndef OSTREL_NONMIMEPARSER_P_H
+#define OSTREL_NONMIMEPARSER_P_H
+
+#include <QByteArray>
+#include <QList>
+
+namespace Ostrel {
+
+class Content;
+
+/**
+ * Runs the uuencode finder on @p node's body and, when it finds files,
+ * rebuilds the node (multipart/mixed, or message/partial for one piece of
+ * a split file). Returns whether the node was rebuilt.
+ */
+bool findUuencodedFiles(Content *node);
+/** The same for yEnc blocks. */
+bool findYencFiles(Content *node);
+
+namespace Parser {
+
+/** The media type guessed from a file name's extension. */
+QByteArray typeFromFileName(const QByteArray &name);
+
+/**
+ * Reads the decimal value of "key=" in a yEnc header or trailer line.
+ * Returns false when the key is missing or its value does not start
+ * with a digit.
+ */
+bool readYencNumber(const QByteArray &line, const QByteArray &key, int &value);
+
+class NonMimeParser
+{
+public:
+    explicit NonMimeParser(const QByteArray &source);
+    virtual ~NonMimeParser();
+
+    /** Searches source and fills the results; true when the node is to be rebuilt. */
+    virtual bool parse() = 0;
+
+    QByteArray source;
+    QByteArray text;
+    QList<QByteArray> fileData;
+    QList<QByteArray> fileNames;
+    QList<QByteArray> fileTypes;
+    int partNumber = -1;
+    int partCount = -1;
+
+private:
+    Q_DISABLE_COPY(NonMimeParser)
+};
+
+class UUEncoded : public NonMimeParser
+{
+public:
+    UUEncoded(const QByteArray &source, const QByteArray &subject);
+    bool parse() override;
+
+    QByteArray subject;
+};
+
+class YENCEncoded : public NonMimeParser
+{
+public:
+    explicit YENCEncoded(const QByteArray &source);
+    bool parse() override;
+};
+
+} // namespace Parser
+} // namespace Ostrel
+
+#endif
