@@ -1,0 +1,314 @@
+// RFC 2047 encoded-words and RFC 2231 extended parameter values.
+#include "foundation/encoders_p.h"
+
+#include "foundation/charclasses_p.h"
+
+#include <QTextCodec>
+
+namespace Ostrel {
+namespace {
+
+// RFC 2047 section 2: "An 'encoded-word' may not be more than 75 characters long".
+constexpr int maximumEncodedWordLength = 75;
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+void appendPercentOrEquals(QByteArray &out, char escape, unsigned char c)
+{
+    out += escape;
+    out += hexDigits[c >> 4];
+    out += hexDigits[c & 0x0F];
+}
+
+struct ConvertedText {
+    QByteArray bytes;
+    QByteArray charset; // the name written into the encoded-words
+    QTextCodec *codec = nullptr;
+};
+
+QByteArray convertWithoutHeader(QTextCodec *codec, const QChar *text, int length, int *invalidChars = nullptr)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = codec->fromUnicode(text, length, &state);
+    if (invalidChars) {
+        *invalidChars = state.invalidChars;
+    }
+    return bytes;
+}
+
+// The text in the requested charset, or in UTF-8 when that charset cannot
+// represent every character; an unknown charset gives the locale's.
+ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
+{
+    ConvertedText result;
+    result.codec = QTextCodec::codecForName(charset);
+    if (!result.codec) {
+        result.codec = QTextCodec::codecForLocale();
+        result.charset = result.codec->name();
+    } else {
+        result.charset = charset.isEmpty() ? result.codec->name() : charset;
+    }
+    int invalidChars = 0;
+    result.bytes = convertWithoutHeader(result.codec, text.constData(), text.size(), &invalidChars);
+    if (invalidChars > 0) {
+        result.codec = QTextCodec::codecForMib(106); // UTF-8
+        result.bytes = text.toUtf8();
+        result.charset = QByteArrayLiteral("utf-8");
+    }
+    return result;
+}
+
+// Bytes that cannot stand in a header unencoded. CR and LF would start a
+// new header line, so they always travel inside an encoded-word.
+inline bool isTrigger(unsigned char c, bool addressHeader)
+{
+    return c >= 0x80 || c == 0x1B || c == '\r' || c == '\n'
+        || (addressHeader && isEncodedWordSpecial(c));
+}
+
+bool containsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+int indexOfSpaceOrEnd(const QByteArray &bytes, int from)
+{
+    const int pos = bytes.indexOf(' ', from);
+    return pos < 0 ? bytes.size() : pos;
+}
+
+// RFC 2047 section 4.2
+QByteArray qEncode(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ') {
+            out += '_';
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out += ch;
+        } else {
+            appendPercentOrEquals(out, '=', c);
+        }
+    }
+    return out;
+}
+
+bool usesQEncoding(const QByteArray &charset)
+{
+    return charset.contains("8859-");
+}
+
+QByteArray makeEncodedWord(const QByteArray &charset, const QByteArray &bytes)
+{
+    const bool q = usesQEncoding(charset);
+    QByteArray word("=?");
+    word += charset;
+    word += q ? "?Q?" : "?B?";
+    word += q ? qEncode(bytes) : bytes.toBase64();
+    word += "?=";
+    return word;
+}
+
+// A stateful ISO 2022 text (RFC 1468) must end in ASCII; a piece cut out of
+// one is given its closing "ESC ( B" when it switched away.
+void closeIso2022Piece(const QByteArray &charset, QByteArray &bytes)
+{
+    if (!charset.toUpper().startsWith("ISO-2022")) {
+        return;
+    }
+    const int lastEscape = bytes.lastIndexOf('\x1b');
+    if (lastEscape >= 0 && bytes.mid(lastEscape, 3) != "\x1b(B") {
+        bytes += "\x1b(B";
+    }
+}
+
+inline int characterLengthAt(const QString &s, int pos)
+{
+    return (s.at(pos).isHighSurrogate() && pos + 1 < s.size() && s.at(pos + 1).isLowSurrogate()) ? 2 : 1;
+}
+
+// Several adjacent encoded-words for `span`, each within 75 characters and
+// cut only between whole characters: every piece is converted on its own.
+QList<QByteArray> splitIntoEncodedWords(const QString &span, const ConvertedText &converted)
+{
+    QList<QByteArray> words;
+    int pieceStart = 0;
+    while (pieceStart < span.size()) {
+        int pieceEnd = pieceStart;
+        QByteArray pieceWord;
+        while (pieceEnd < span.size()) {
+            const int next = pieceEnd + characterLengthAt(span, pieceEnd);
+            QByteArray bytes = convertWithoutHeader(converted.codec, span.constData() + pieceStart, next - pieceStart);
+            closeIso2022Piece(converted.charset, bytes);
+            QByteArray word = makeEncodedWord(converted.charset, bytes);
+            const bool fits = word.size() <= maximumEncodedWordLength;
+            if (!fits && pieceEnd > pieceStart) {
+                break;
+            }
+            pieceWord = word;
+            pieceEnd = next;
+            if (!fits) {
+                break; // one character alone overflows: it still has to go
+            }
+        }
+        words.append(pieceWord);
+        pieceStart = pieceEnd;
+    }
+    return words;
+}
+
+// The index in `text` just after its n-th U+0020 (0 for n == 0).
+int indexAfterNthSpace(const QString &text, int n)
+{
+    int pos = 0;
+    for (int i = 0; i < n; ++i) {
+        pos = text.indexOf(QLatin1Char(' '), pos) + 1;
+    }
+    return pos;
+}
+
+} // namespace
+
+QByteArray toEncodedWords(const QString &text, const QByteArray &charset, bool addressHeader, bool allow8Bit)
+{
+    const ConvertedText converted = convertForHeader(text, charset);
+    const QByteArray &bytes = converted.bytes;
+    if (allow8Bit && !containsLineBreak(text)) {
+        return bytes;
+    }
+
+    // The encoded span runs from the start of the first word that holds a
+    // trigger byte to the end of the last such word; words end at SP only.
+    const int size = bytes.size();
+    int spanStart = 0;
+    int firstTrigger = -1;
+    for (int i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        if (c == ' ') {
+            spanStart = i + 1;
+        } else if (isTrigger(c, addressHeader)) {
+            firstTrigger = i;
+            break;
+        }
+    }
+    if (firstTrigger < 0) {
+        return bytes;
+    }
+    int spanEnd = indexOfSpaceOrEnd(bytes, firstTrigger);
+    for (int i = spanEnd; i < size; ++i) {
+        if (isTrigger(static_cast<unsigned char>(bytes.at(i)), addressHeader)) {
+            spanEnd = indexOfSpaceOrEnd(bytes, i);
+            i = spanEnd;
+        }
+    }
+
+    const QByteArray word = makeEncodedWord(converted.charset, bytes.mid(spanStart, spanEnd - spanStart));
+    if (word.size() <= maximumEncodedWordLength) {
+        return bytes.left(spanStart) + word + bytes.mid(spanEnd);
+    }
+
+    // Too long for one encoded-word: cut the span's characters into pieces.
+    // The span is bounded by SP bytes, which stand for the text's U+0020.
+    if (bytes.count(' ') != text.count(QLatin1Char(' '))) {
+        return toEncodedWords(text, QByteArrayLiteral("utf-8"), addressHeader, false);
+    }
+    const int spacesBefore = bytes.left(spanStart).count(' ');
+    const int textStart = indexAfterNthSpace(text, spacesBefore);
+    int textEnd = text.size();
+    if (spanEnd < size) {
+        textEnd = indexAfterNthSpace(text, spacesBefore + bytes.mid(spanStart, spanEnd - spanStart).count(' ') + 1) - 1;
+    }
+    const QList<QByteArray> words = splitIntoEncodedWords(text.mid(textStart, textEnd - textStart), converted);
+
+    QByteArray result = bytes.left(spanStart);
+    for (int i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            result += ' '; // RFC 2047 section 6.2: dropped between adjacent encoded-words
+        }
+        result += words.at(i);
+    }
+    result += bytes.mid(spanEnd);
+    return result;
+}
+
+QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)
+{
+    QByteArray result;
+    int runStart = 0;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u > 126 || !isEncodedWordSpecial(static_cast<unsigned char>(u))) {
+            continue;
+        }
+        if (i > runStart) {
+            result += toEncodedWords(text.mid(runStart, i - runStart), charset, false, false);
+        }
+        result += static_cast<char>(u);
+        runStart = i + 1;
+    }
+    if (runStart < size) {
+        result += toEncodedWords(text.mid(runStart), charset, false, false);
+    }
+    return result;
+}
+
+namespace {
+
+// Bytes that RFC 2231 values cannot carry as they are: the controls (so
+// that CR, LF and TAB cannot break the header line) and 8-bit bytes.
+inline bool needsExtendedForm(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F || c >= 0x80;
+}
+
+// attribute-char, RFC 2231 section 7, as far as values need it
+inline bool isPlainValueByte(unsigned char c)
+{
+    return c < 0x80 && c >= 0x20 && c != 0x7F && c != '%' && !isParameterSpecial(c);
+}
+
+} // namespace
+
+QByteArray toExtendedParameterValue(const QString &value, const QByteArray &charset)
+{
+    if (value.isEmpty()) {
+        return QByteArray();
+    }
+    QByteArray bytes;
+    if (charset == "us-ascii") {
+        bytes = value.toLatin1();
+    } else if (QTextCodec *codec = QTextCodec::codecForName(charset)) {
+        bytes = convertWithoutHeader(codec, value.constData(), value.size());
+    } else {
+        bytes = value.toLocal8Bit();
+    }
+
+    bool extended = false;
+    for (const char ch : qAsConst(bytes)) {
+        if (needsExtendedForm(static_cast<unsigned char>(ch))) {
+            extended = true;
+            break;
+        }
+    }
+    if (!extended) {
+        return bytes;
+    }
+
+    QByteArray result = charset;
+    result += "''"; // no language, RFC 2231 section 4
+    result.reserve(result.size() + bytes.size() * 3);
+    for (const char ch : qAsConst(bytes)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isPlainValueByte(c)) {
+            result += ch;
+        } else {
+            appendPercentOrEquals(result, '%', c);
+        }
+    }
+    return result;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,29 @@
+// Writers of Unicode text into 7-bit header bytes: RFC 2047 encoded-words
+// and RFC 2231 extended parameter values.
+#ifndef OSTREL_ENCODERS_P_H
+#define OSTREL_ENCODERS_P_H
+
+#include <QByteArray>
+#include <QString>
+
+namespace Ostrel {
+
+// The text in `charset` (or UTF-8 when the charset cannot hold it) with the
+// part from the first to the last word that cannot go unchanged written as
+// RFC 2047 encoded-words. In address mode the RFC 2822 specials count as
+// bytes that need encoding. With allow8Bit the converted bytes are returned
+// as they are, unless the text holds CR or LF.
+QByteArray toEncodedWords(const QString &text, const QByteArray &charset,
+                          bool addressHeader = false, bool allow8Bit = false);
+
+// Address text: the structural characters stay plain bytes, the runs
+// between them go through toEncodedWords.
+QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset);
+
+// RFC 2231 section 4 extended value: charset''%XX-escaped bytes, or the
+// plain bytes when none needs escaping.
+QByteArray toExtendedParameterValue(const QString &value, const QByteArray &charset);
+
+} // namespace Ostrel
+
+#endif

@@ -1,0 +1,207 @@
+// A raw head (RFC 2822 section 2.2: header lines ended by "\n") cut into
+// header objects, and the split of an entity into head and body.
+#include "foundation/headerblock_p.h"
+
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+#if __has_include(<ostrel/headerparsing.h>)
+#include <ostrel/headerparsing.h>
+#endif
+
+namespace Ostrel {
+namespace {
+
+inline bool isWsp(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+// Header names compare without regard to ASCII case (RFC 2822 section 1.2.2).
+bool equalsIgnoringCase(const char *a, const char *b, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle)
+{
+    const int last = haystack.size() - needle.size();
+    const char first = asciiLower(needle.at(0));
+    for (int i = 0; i <= last; ++i) {
+        if (asciiLower(haystack.at(i)) == first
+            && equalsIgnoringCase(haystack.constData() + i, needle.constData(), needle.size())) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A fold: a line feed followed by WSP, or by a quoted-printable "=20"/"=09"
+bool continuesAfter(const QByteArray &head, int lineFeed)
+{
+    const int n = head.size();
+    const char next = head.at(lineFeed + 1);
+    if (isWsp(next)) {
+        return true;
+    }
+    return next == '=' && lineFeed + 3 < n
+        && ((head.at(lineFeed + 2) == '2' && head.at(lineFeed + 3) == '0')
+            || (head.at(lineFeed + 2) == '0' && head.at(lineFeed + 3) == '9'));
+}
+
+} // namespace
+
+int findValueEnd(const QByteArray &head, int &valueStart, bool *folded)
+{
+    if (folded) {
+        *folded = false;
+    }
+    if (valueStart < 0) {
+        return -1;
+    }
+    const int n = head.size();
+    if (valueStart >= n) {
+        return n;
+    }
+    // "Name:\n value": the value starts on the continuation line
+    if (head.at(valueStart) == '\n' && valueStart + 1 < n - 1 && isWsp(head.at(valueStart + 1))) {
+        valueStart += 2;
+    }
+    if (head.at(valueStart) == '\n') {
+        return valueStart;
+    }
+    int lineFeed = head.indexOf('\n', valueStart);
+    for (;;) {
+        if (lineFeed < 0) {
+            return n;
+        }
+        if (lineFeed == n - 1 || !continuesAfter(head, lineFeed)) {
+            return lineFeed;
+        }
+        if (folded) {
+            *folded = true;
+        }
+        lineFeed = head.indexOf('\n', lineFeed + 1);
+    }
+}
+
+Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
+{
+    // Filled in with the header factory.
+    Q_UNUSED(head);
+    Q_UNUSED(pos);
+    end = -1;
+    return nullptr;
+}
+
+QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head)
+{
+    QVector<Headers::Base *> headers;
+    int pos = 0;
+    while (pos < head.size()) {
+        int end = 0;
+        Headers::Base *header = headerAtPosition(head, pos, end);
+        if (!header) {
+            break;
+        }
+        headers.append(header);
+        pos = end + 1;
+    }
+    return headers;
+}
+
+int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end, int &valueStart, bool *folded)
+{
+    const QByteArray field = name + ':';
+    int begin = -1;
+    if (head.size() >= field.size() && equalsIgnoringCase(head.constData(), field.constData(), field.size())) {
+        begin = 0;
+    } else {
+        // the name must start a line: continuation lines start with WSP
+        const int lineFeed = indexOfIgnoringCase(head, '\n' + field);
+        if (lineFeed >= 0) {
+            begin = lineFeed + 1;
+        }
+    }
+    if (begin < 0) {
+        if (folded) {
+            *folded = false;
+        }
+        end = -1;
+        valueStart = -1;
+        return -1;
+    }
+    valueStart = begin + field.size();
+    if (valueStart < head.size() && head.at(valueStart) == ' ') {
+        ++valueStart;
+    }
+    end = findValueEnd(head, valueStart, folded);
+    return begin;
+}
+
+QByteArray extractHeader(const QByteArray &src, const QByteArray &name)
+{
+    if (src.isEmpty()) {
+        return QByteArray();
+    }
+    int end = -1;
+    int valueStart = -1;
+    bool folded = false;
+    if (locateHeaderValue(src, name, end, valueStart, &folded) < 0) {
+        return QByteArray();
+    }
+    if (valueStart >= end) {
+        return QByteArray();
+    }
+    if (folded) {
+        return unfoldHeader(src.constData() + valueStart, static_cast<unsigned int>(end - valueStart));
+    }
+    return src.mid(valueStart, end - valueStart);
+}
+
+namespace HeaderParsing {
+
+OSTREL_EXPORT void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteArray &body)
+{
+    header.clear();
+    body.clear();
+    if (content.startsWith('\n')) {
+        body = content.mid(1);
+        return;
+    }
+    const int separator = content.indexOf("\n\n");
+    if (separator < 0) {
+        header = content;
+        return;
+    }
+    header = content.left(separator + 1);
+    body = content.mid(separator + 2);
+    // keep the count of empty lines when the entity is written back
+    if (body.startsWith('\n')) {
+        body.prepend('\n');
+    }
+}
+
+OSTREL_EXPORT Headers::Base *extractFirstHeader(QByteArray &head)
+{
+    int end = 0;
+    Headers::Base *header = headerAtPosition(head, 0, end);
+    if (header) {
+        head.remove(0, end + 1);
+    } else {
+        head.clear();
+    }
+    return header;
+}
+
+} // namespace HeaderParsing
+} // namespace Ostrel
