@@ -1,33 +1,46 @@
+// The common part of the in-body file finders: results and media types
+// guessed from file names.
 #include "content/nonmimeparser_p.h"
 
 namespace Ostrel {
-
-bool findUuencodedFiles(Content *node)
-{
-    Q_UNUSED(node);
-    return false;
-}
-
-bool findYencFiles(Content *node)
-{
-    Q_UNUSED(node);
-    return false;
-}
-
 namespace Parser {
 
 QByteArray typeFromFileName(const QByteArray &name)
 {
-    Q_UNUSED(name);
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0) {
+        return QByteArrayLiteral("application/octet-stream");
+    }
+    const QByteArray extension = name.mid(dot + 1).toUpper();
+    if (extension == "JPG" || extension == "JPEG") {
+        return QByteArrayLiteral("image/jpeg");
+    }
+    if (extension == "GIF") {
+        return QByteArrayLiteral("image/gif");
+    }
+    if (extension == "PNG") {
+        return QByteArrayLiteral("image/png");
+    }
+    if (extension == "TIFF" || extension == "TIF") {
+        return QByteArrayLiteral("image/tiff");
+    }
+    if (extension == "XPM") {
+        return QByteArrayLiteral("image/x-xpixmap");
+    }
+    if (extension == "XBM") {
+        return QByteArrayLiteral("image/x-xbitmap");
+    }
+    if (extension == "BMP") {
+        return QByteArrayLiteral("image/bmp");
+    }
+    if (extension == "TXT" || extension == "ASC" || extension == "H" || extension == "C"
+        || extension == "CC" || extension == "CPP") {
+        return QByteArrayLiteral("text/plain");
+    }
+    if (extension == "HTML" || extension == "HTM") {
+        return QByteArrayLiteral("text/html");
+    }
     return QByteArrayLiteral("application/octet-stream");
-}
-
-bool readYencNumber(const QByteArray &line, const QByteArray &key, int &value)
-{
-    Q_UNUSED(line);
-    Q_UNUSED(key);
-    value = 0;
-    return false;
 }
 
 NonMimeParser::NonMimeParser(const QByteArray &source)
@@ -36,27 +49,6 @@ NonMimeParser::NonMimeParser(const QByteArray &source)
 }
 
 NonMimeParser::~NonMimeParser() = default;
-
-UUEncoded::UUEncoded(const QByteArray &source, const QByteArray &subject)
-    : NonMimeParser(source)
-    , subject(subject)
-{
-}
-
-bool UUEncoded::parse()
-{
-    return false;
-}
-
-YENCEncoded::YENCEncoded(const QByteArray &source)
-    : NonMimeParser(source)
-{
-}
-
-bool YENCEncoded::parse()
-{
-    return false;
-}
 
 } // namespace Parser
 } // namespace Ostrel

@@ -29,7 +29,7 @@ QByteArray typeFromFileName(const QByteArray &name);
  * Returns false when the key is missing or its value does not start
  * with a digit.
  */
-bool readYencNumber(const QByteArray &line, const QByteArray &key, int &value);
+bool readYencNumber(const QByteArray &line, const QByteArray &key, qint64 &value);
 
 class NonMimeParser
 {

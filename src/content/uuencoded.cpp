@@ -1,0 +1,151 @@
+// The uuencode finder: "begin NNN name" blocks, and pieces of split files
+// without a begin or an end line, inside a plain-text body.
+#include "content/nonmimeparser_p.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace Ostrel {
+namespace Parser {
+
+namespace {
+
+// A full uuencoded line starts with "M", the length character of 45 bytes.
+constexpr char fullLineMark = 'M';
+// A piece of a split file must show at least this many full lines.
+constexpr int minimumFullLinesOfPiece = 15;
+// A block may hold at most this many lines that are not full lines.
+constexpr int maximumShortLines = 10;
+// "begin", a space, three digits and a space precede the file name.
+constexpr int beginLineNameOffset = 10;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The bytes up to the first NUL: the part of a byte string that the
+// text searches look at.
+int textLimit(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes.size() : nul;
+}
+
+// The first match of "begin [0-9][0-9][0-9]" at or after from, or -1.
+int findBeginPattern(const QByteArray &source, int from)
+{
+    static const QByteArray begin = QByteArrayLiteral("begin ");
+    const int limit = textLimit(source);
+    const int patternLength = begin.size() + 3;
+    int at = source.indexOf(begin, from);
+    while (at >= 0 && at + patternLength <= limit) {
+        const char *digits = source.constData() + at + begin.size();
+        if (isDigit(digits[0]) && isDigit(digits[1]) && isDigit(digits[2])) {
+            return at;
+        }
+        at = source.indexOf(begin, at + 1);
+    }
+    return -1;
+}
+
+bool startsLine(const QByteArray &source, int at)
+{
+    return at == 0 || source.at(at - 1) == '\n';
+}
+
+} // namespace
+
+UUEncoded::UUEncoded(const QByteArray &source, const QByteArray &subject)
+    : NonMimeParser(source)
+    , subject(subject)
+{
+}
+
+bool UUEncoded::parse()
+{
+    int pos = 0;
+    bool firstPass = true;
+
+    for (;;) {
+        const int match = findBeginPattern(source, pos);
+        const bool hasBeginLine = match >= 0 && startsLine(source, match);
+        int beginLineEnd = -1;
+        int dataStart = pos;
+        if (hasBeginLine) {
+            beginLineEnd = source.indexOf('\n', match);
+            if (beginLineEnd < 0) {
+                break;
+            }
+            dataStart = beginLineEnd + 1;
+        }
+        const int blockStart = hasBeginLine ? match : pos;
+
+        int endPos = source.indexOf("\nend", dataStart > 0 ? dataStart - 1 : 0);
+        const bool hasEnd = endPos >= 0;
+        if (!hasEnd) {
+            endPos = source.size();
+        }
+
+        const bool isPiece = !hasBeginLine || !hasEnd;
+        if (isPiece && !firstPass) {
+            break;
+        }
+
+        // Decide on the block from its shape alone; decoding is left to the codec.
+        int lines = 0;
+        int fullLines = 0;
+        for (int i = dataStart; i < endPos; ++i) {
+            if (source.at(i) != '\n') {
+                continue;
+            }
+            ++lines;
+            if (i + 1 < endPos && source.at(i + 1) == fullLineMark) {
+                ++fullLines;
+                ++i;
+            }
+        }
+        if ((isPiece && fullLines < minimumFullLinesOfPiece) || fullLines == 0
+            || lines - fullLines > maximumShortLines) {
+            break;
+        }
+
+        if (isPiece && !subject.isEmpty()) {
+            static const QRegularExpression pieceNumber(QStringLiteral("([0-9]+)/([0-9]+)"));
+            const QString subjectText = QString::fromLatin1(subject.constData(), textLimit(subject));
+            const QRegularExpressionMatch numbers = pieceNumber.match(subjectText);
+            if (!numbers.hasMatch()) {
+                break;
+            }
+            partNumber = numbers.captured(1).toInt();
+            partCount = numbers.captured(2).toInt();
+        }
+
+        if (blockStart > 0) {
+            text.append(source.constData() + pos, blockStart - pos);
+        }
+
+        QByteArray name;
+        if (hasBeginLine && match + beginLineNameOffset < beginLineEnd) {
+            const int nameStart = match + beginLineNameOffset;
+            name = source.mid(nameStart, beginLineEnd - nameStart);
+        }
+        fileNames.append(name);
+        fileData.append(source.mid(dataStart, qMin(endPos + 1, source.size()) - dataStart));
+        fileTypes.append(typeFromFileName(name));
+
+        const int endLineEnd = endPos + 1 < source.size() ? source.indexOf('\n', endPos + 1) : -1;
+        if (endLineEnd < 0) {
+            pos = source.size();
+            break;
+        }
+        pos = endLineEnd + 1;
+        firstPass = false;
+    }
+
+    text.append(source.constData() + pos, source.size() - pos);
+    return !fileData.isEmpty();
+}
+
+} // namespace Parser
+} // namespace Ostrel
