@@ -128,6 +128,7 @@ QString DateFormatterPrivate::localized(qint64 t, const QString &lang, bool shor
 QString DateFormatterPrivate::fancy(qint64 t)
 {
     if (t <= 0) {
+        // TRANSLATORS: shown in place of a date that is missing or not valid
         return lingotdc(OSTREL_TRANSLATION_DOMAIN, "invalid time specified", "unknown");
     }
     const qint64 now = DateFormatterClock::now();
@@ -145,15 +146,18 @@ QString DateFormatterPrivate::fancy(qint64 t)
     const qint64 daysAgo = dateTime.date().daysTo(localDateTime(endOfToday).date());
     const QString time = locale.toString(dateTime.time(), QLocale::ShortFormat);
     if (daysAgo == 0) {
+        // TRANSLATORS: %1 is the time of day
         return lingotStringd(OSTREL_TRANSLATION_DOMAIN, "Today %1").subs(time, 0, QLatin1Char(' ')).toString();
     }
     if (daysAgo == 1) {
+        // TRANSLATORS: %1 is the time of day
         return lingotStringd(OSTREL_TRANSLATION_DOMAIN, "Yesterday %1")
             .subs(time, 0, QLatin1Char(' '))
             .toString();
     }
     if (daysAgo < 7) {
         const QString weekday = locale.dayName(dateTime.date().dayOfWeek(), QLocale::LongFormat);
+        // TRANSLATORS: a day of the last week and the time of day
         return lingotStringdc(OSTREL_TRANSLATION_DOMAIN, "1. weekday, 2. time", "%1 %2")
             .subs(weekday, 0, QLatin1Char(' '))
             .subs(time, 0, QLatin1Char(' '))
