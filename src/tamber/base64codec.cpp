@@ -1,0 +1,282 @@
+// Base64 (RFC 2045 section 6.8) and the RFC 2047 "B" encoding, which is
+// base64 without line breaks (RFC 2047 section 4.1).
+#include "tamber/codecs_p.h"
+
+namespace Tamber {
+namespace Internal {
+namespace {
+
+const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// RFC 2045 section 6.8: encoded lines are no longer than 76 characters.
+const int base64LineLength = 76;
+
+enum : unsigned char { NotInAlphabet = 0x80, PadCharacter = 0x40 };
+
+struct Base64DecodeTable {
+    unsigned char value[256];
+    constexpr Base64DecodeTable()
+        : value()
+    {
+        for (int i = 0; i < 256; ++i) {
+            value[i] = NotInAlphabet;
+        }
+        for (int i = 0; i < 64; ++i) {
+            value[static_cast<unsigned char>(base64Alphabet[i])] = static_cast<unsigned char>(i);
+        }
+        value[static_cast<unsigned char>('=')] = PadCharacter;
+    }
+};
+
+constexpr Base64DecodeTable decodeTable;
+
+// Decodes by collecting six bits per alphabet character and writing each
+// byte as soon as its eight bits are there, so a missing "=" padding costs
+// nothing. Characters outside the alphabet (line breaks, white space,
+// garbage) are skipped (RFC 2045 section 6.8); "=" ends the data.
+class Base64Decoder : public Decoder
+{
+public:
+    bool decode(const char *&scursor, const char *const send, char *&dcursor, const char *const dend) override
+    {
+        if (!m_pending.flush(dcursor, dend)) {
+            return false;
+        }
+        if (m_seenPadding) {
+            scursor = send;
+            return true;
+        }
+        const unsigned char *s = reinterpret_cast<const unsigned char *>(scursor);
+        const unsigned char *const e = reinterpret_cast<const unsigned char *>(send);
+        bool complete = true;
+        while (s != e) {
+            if (m_bitCount == 0) {
+                decodeQuads(s, e, dcursor, dend);
+                if (s == e) {
+                    break;
+                }
+            }
+            const unsigned char value = decodeTable.value[*s++];
+            if (value == PadCharacter) {
+                // The bits that remain belong to no byte (RFC 4648 section 3.5).
+                m_seenPadding = true;
+                s = e;
+                break;
+            }
+            if (value & NotInAlphabet) {
+                continue;
+            }
+            m_bits = (m_bits << 6) | value;
+            m_bitCount += 6;
+            if (m_bitCount >= 8) {
+                m_bitCount -= 8;
+                const char byte = char((m_bits >> m_bitCount) & 0xFF);
+                m_bits &= (1u << m_bitCount) - 1;
+                m_pending.write(&byte, 1, dcursor, dend);
+                if (!m_pending.isEmpty()) {
+                    complete = false;
+                    break;
+                }
+            }
+        }
+        scursor = reinterpret_cast<const char *>(s);
+        return complete;
+    }
+
+    bool finish(char *&dcursor, const char *const dend) override
+    {
+        return m_pending.flush(dcursor, dend);
+    }
+
+private:
+    // The hot loop: four alphabet characters into three bytes, while the
+    // input holds a whole quantum of them and the output has room.
+    static void decodeQuads(const unsigned char *&s, const unsigned char *const e, char *&dcursor, const char *const dend)
+    {
+        while (e - s >= 4 && dend - dcursor >= 3) {
+            const unsigned int a = decodeTable.value[s[0]];
+            const unsigned int b = decodeTable.value[s[1]];
+            const unsigned int c = decodeTable.value[s[2]];
+            const unsigned int d = decodeTable.value[s[3]];
+            if ((a | b | c | d) & 0xC0) {
+                return; // padding or a skipped character: the careful path
+            }
+            const unsigned int triple = (a << 18) | (b << 12) | (c << 6) | d;
+            dcursor[0] = char(triple >> 16);
+            dcursor[1] = char((triple >> 8) & 0xFF);
+            dcursor[2] = char(triple & 0xFF);
+            dcursor += 3;
+            s += 4;
+        }
+    }
+
+    PendingOutput m_pending;
+    unsigned int m_bits = 0;
+    int m_bitCount = 0;
+    bool m_seenPadding = false;
+};
+
+class Base64Encoder : public Encoder
+{
+public:
+    Base64Encoder(bool insertLineBreaks, NewlineType nl)
+        : m_insertLineBreaks(insertLineBreaks)
+        , m_newline(nl)
+    {
+    }
+
+    bool encode(const char *&scursor, const char *const send, char *&dcursor, const char *const dend) override
+    {
+        if (!m_pending.flush(dcursor, dend)) {
+            return false;
+        }
+        while (scursor != send) {
+            if (m_groupLength == 0) {
+                encodeWholeGroups(scursor, send, dcursor, dend);
+                if (scursor == send) {
+                    break;
+                }
+            }
+            m_group[m_groupLength++] = static_cast<unsigned char>(*scursor++);
+            if (m_groupLength == 3) {
+                char out[8];
+                const int n = writeGroup(out, 3);
+                m_groupLength = 0;
+                m_pending.write(out, n, dcursor, dend);
+                if (!m_pending.isEmpty()) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool finish(char *&dcursor, const char *const dend) override
+    {
+        if (!m_pending.flush(dcursor, dend)) {
+            return false;
+        }
+        if (m_groupLength > 0) {
+            char out[8];
+            const int n = writeGroup(out, m_groupLength);
+            m_groupLength = 0;
+            m_pending.write(out, n, dcursor, dend);
+        }
+        return m_pending.isEmpty();
+    }
+
+private:
+    void encodeWholeGroups(const char *&scursor, const char *const send, char *&dcursor, const char *const dend)
+    {
+        while (send - scursor >= 3 && dend - dcursor >= 6) {
+            m_group[0] = static_cast<unsigned char>(scursor[0]);
+            m_group[1] = static_cast<unsigned char>(scursor[1]);
+            m_group[2] = static_cast<unsigned char>(scursor[2]);
+            scursor += 3;
+            dcursor += writeGroup(dcursor, 3);
+        }
+    }
+
+    // Writes the four characters of a group of 1..3 input bytes, padded
+    // with "=", preceded by a line break when the line is full.
+    int writeGroup(char *out, int length)
+    {
+        int n = 0;
+        if (m_insertLineBreaks && m_lineLength >= base64LineLength) {
+            n += writeNewline(out, m_newline);
+            m_lineLength = 0;
+        }
+        const unsigned int b0 = m_group[0];
+        const unsigned int b1 = length > 1 ? m_group[1] : 0;
+        const unsigned int b2 = length > 2 ? m_group[2] : 0;
+        const unsigned int triple = (b0 << 16) | (b1 << 8) | b2;
+        out[n++] = base64Alphabet[(triple >> 18) & 0x3F];
+        out[n++] = base64Alphabet[(triple >> 12) & 0x3F];
+        out[n++] = length > 1 ? base64Alphabet[(triple >> 6) & 0x3F] : '=';
+        out[n++] = length > 2 ? base64Alphabet[triple & 0x3F] : '=';
+        m_lineLength += 4;
+        return n;
+    }
+
+    PendingOutput m_pending;
+    const bool m_insertLineBreaks;
+    const NewlineType m_newline;
+    unsigned char m_group[3] = {0, 0, 0};
+    int m_groupLength = 0;
+    int m_lineLength = 0;
+};
+
+class Base64Codec : public Codec
+{
+public:
+    Base64Codec(const char *name, bool insertLineBreaks)
+        : m_name(name)
+        , m_insertLineBreaks(insertLineBreaks)
+    {
+    }
+
+    int maxEncodedSizeFor(int insize, NewlineType nl) const override
+    {
+        const qint64 characters = (qint64(qMax(insize, 0)) + 2) / 3 * 4;
+        qint64 size = characters;
+        if (m_insertLineBreaks && characters > 0) {
+            const qint64 lines = (characters + base64LineLength - 1) / base64LineLength;
+            size += (lines - 1) * newlineLength(nl);
+        }
+        return clampSize(size);
+    }
+
+    int maxDecodedSizeFor(int insize, NewlineType) const override
+    {
+        // Every alphabet character carries six bits; nothing else yields output.
+        return clampSize(qint64(qMax(insize, 0)) * 3 / 4);
+    }
+
+    Encoder *makeEncoder(NewlineType nl) const override
+    {
+        return new Base64Encoder(m_insertLineBreaks, nl);
+    }
+
+    Decoder *makeDecoder(NewlineType) const override
+    {
+        return new Base64Decoder;
+    }
+
+    const char *name() const override
+    {
+        return m_name;
+    }
+
+private:
+    const char *const m_name;
+    const bool m_insertLineBreaks;
+};
+
+} // namespace
+
+Codec *base64Codec()
+{
+    static Base64Codec codec("base64", true);
+    return &codec;
+}
+
+Codec *bCodec()
+{
+    static Base64Codec codec("b", false);
+    return &codec;
+}
+
+} // namespace Internal
+
+QByteArray base64Encode(const QByteArray &in, bool insertLineBreaks)
+{
+    const Codec *codec = insertLineBreaks ? Internal::base64Codec() : Internal::bCodec();
+    return codec->encode(in);
+}
+
+QByteArray base64Decode(const QByteArray &in)
+{
+    return Internal::bCodec()->decode(in);
+}
+
+} // namespace Tamber

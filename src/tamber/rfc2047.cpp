@@ -1,0 +1,289 @@
+// RFC 2047 decoding of whole header values.
+#include "tamber/codecs_p.h"
+
+#include <QTextCodec>
+
+namespace Tamber {
+namespace {
+
+bool isFoldingSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isAllFoldingSpace(const char *begin, const char *end)
+{
+    for (const char *p = begin; p != end; ++p) {
+        if (!isFoldingSpace(static_cast<unsigned char>(*p))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasEightBitBytes(const char *begin, const char *end)
+{
+    for (const char *p = begin; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Well-formed UTF-8 (RFC 3629 section 4): no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool isValidUtf8(const char *begin, const char *end)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(begin);
+    const unsigned char *const e = reinterpret_cast<const unsigned char *>(end);
+    while (p != e) {
+        const unsigned char c = *p++;
+        if (c < 0x80) {
+            continue;
+        }
+        int following;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            following = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            following = 2;
+            if (c == 0xE0) {
+                low = 0xA0;
+            } else if (c == 0xED) {
+                high = 0x9F;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            following = 3;
+            if (c == 0xF0) {
+                low = 0x90;
+            } else if (c == 0xF4) {
+                high = 0x8F;
+            }
+        } else {
+            return false;
+        }
+        if (e - p < following || *p < low || *p > high) {
+            return false;
+        }
+        ++p;
+        for (int i = 1; i < following; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// encoded-word = "=?" charset "?" encoding "?" encoded-text "?="
+// (RFC 2047 section 2; RFC 2231 section 5 adds "*" language to charset).
+struct EncodedWord {
+    const char *charsetBegin = nullptr;
+    const char *charsetEnd = nullptr; // before any "*language"
+    char encoding = 0;
+    const char *textBegin = nullptr;
+    const char *textEnd = nullptr;
+    const char *end = nullptr; // after "?="
+};
+
+// Reads an encoded-word that starts at cursor ("=?"). Lenient about white
+// space inside the encoded text, which broken mailers write; an "=?" or a
+// line break inside it means that the word was never closed.
+bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &word)
+{
+    if (end - cursor < 2 || cursor[0] != '=' || cursor[1] != '?') {
+        return false;
+    }
+    const char *p = cursor + 2;
+    word.charsetBegin = p;
+    word.charsetEnd = nullptr;
+    while (p != end && *p != '?') {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c >= 0x7F) {
+            return false;
+        }
+        if (c == '*' && !word.charsetEnd) {
+            word.charsetEnd = p;
+        }
+        ++p;
+    }
+    if (p == end || p == word.charsetBegin) {
+        return false;
+    }
+    if (!word.charsetEnd) {
+        word.charsetEnd = p;
+    }
+    ++p; // "?"
+    if (end - p < 2 || p[1] != '?') {
+        return false;
+    }
+    word.encoding = *p;
+    if (word.encoding != 'b' && word.encoding != 'B' && word.encoding != 'q' && word.encoding != 'Q') {
+        return false;
+    }
+    p += 2;
+    word.textBegin = p;
+    for (; end - p >= 2; ++p) {
+        if (p[0] == '?' && p[1] == '=') {
+            word.textEnd = p;
+            word.end = p + 2;
+            return true;
+        }
+        if ((p[0] == '=' && p[1] == '?') || p[0] == '\r' || p[0] == '\n') {
+            return false;
+        }
+    }
+    return false;
+}
+
+class HeaderValueDecoder
+{
+public:
+    HeaderValueDecoder(const QByteArray &defaultCS, CharsetOption option)
+        : m_defaultCharset(defaultCS)
+        , m_forceDefault(option == ForceDefaultCharset)
+    {
+    }
+
+    QString decode(const QByteArray &src, QByteArray &usedCS)
+    {
+        m_result.reserve(src.size());
+        const char *const begin = src.constData();
+        const char *const end = begin + src.size();
+        const char *plainStart = begin; // text not yet converted
+        bool plainFollowsWord = false;  // plainStart is just after a decoded word
+        const char *p = begin;
+        while (end - p >= 2) {
+            const void *equals = std::memchr(p, '=', size_t(end - p));
+            if (!equals) {
+                break;
+            }
+            const char *const candidate = static_cast<const char *>(equals);
+            EncodedWord word;
+            QTextCodec *codec = nullptr;
+            if (!readEncodedWord(candidate, end, word) || !(codec = textCodecFor(word))) {
+                p = candidate + 1; // not an encoded-word: its bytes stay text
+                continue;
+            }
+            // RFC 2047 section 6.2: white space between adjacent
+            // encoded-words is not displayed.
+            if (!(plainFollowsWord && isAllFoldingSpace(plainStart, candidate))) {
+                flushWords();
+                appendPlainText(plainStart, candidate);
+            }
+            appendWord(word, codec);
+            if (m_usedCharset.isNull()) {
+                m_usedCharset = usedCharsetOf(word);
+            }
+            plainStart = p = word.end;
+            plainFollowsWord = true;
+        }
+        flushWords();
+        appendPlainText(plainStart, end);
+        if (!m_usedCharset.isNull()) {
+            usedCS = m_usedCharset;
+        } else {
+            usedCS = m_plainWasUtf8 ? QByteArrayLiteral("UTF-8") : m_defaultCharset;
+        }
+        return m_result;
+    }
+
+private:
+    QTextCodec *defaultTextCodec()
+    {
+        if (!m_defaultCodecLooked) {
+            m_defaultCodecLooked = true;
+            if (!m_defaultCharset.isEmpty()) {
+                m_defaultCodec = QTextCodec::codecForName(m_defaultCharset);
+            }
+        }
+        return m_defaultCodec;
+    }
+
+    // The text codec of a word; null for an unknown charset, which leaves
+    // the word as literal text.
+    QTextCodec *textCodecFor(const EncodedWord &word)
+    {
+        if (m_forceDefault || word.charsetEnd == word.charsetBegin) {
+            QTextCodec *codec = defaultTextCodec();
+            return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
+        }
+        // A copy: the registry reads the name up to its terminating NUL.
+        const QByteArray charset(word.charsetBegin, int(word.charsetEnd - word.charsetBegin));
+        return QTextCodec::codecForName(charset);
+    }
+
+    QByteArray usedCharsetOf(const EncodedWord &word) const
+    {
+        if (m_forceDefault || word.charsetEnd == word.charsetBegin) {
+            return m_defaultCharset.isEmpty() ? QByteArrayLiteral("ISO-8859-1") : m_defaultCharset;
+        }
+        return QByteArray(word.charsetBegin, int(word.charsetEnd - word.charsetBegin)).toUpper();
+    }
+
+    // The bytes of adjacent words in one charset are joined before they are
+    // converted, so a character split across two words stays whole.
+    void appendWord(const EncodedWord &word, QTextCodec *codec)
+    {
+        if (codec != m_wordCodec) {
+            flushWords();
+            m_wordCodec = codec;
+        }
+        const char encodingName[2] = {word.encoding, '\0'};
+        const Codec *transferCodec = Codec::codecForName(encodingName);
+        const QByteArray text = QByteArray::fromRawData(word.textBegin, int(word.textEnd - word.textBegin));
+        m_wordBytes += transferCodec->decode(text);
+    }
+
+    void flushWords()
+    {
+        if (!m_wordBytes.isEmpty()) {
+            m_result += m_wordCodec->toUnicode(m_wordBytes);
+            m_wordBytes.clear();
+        }
+    }
+
+    void appendPlainText(const char *begin, const char *end)
+    {
+        if (begin == end) {
+            return;
+        }
+        const int length = int(end - begin);
+        if (!hasEightBitBytes(begin, end)) {
+            m_result += QLatin1String(begin, length);
+            return;
+        }
+        if (!m_forceDefault && isValidUtf8(begin, end)) {
+            m_plainWasUtf8 = true;
+            m_result += QString::fromUtf8(begin, length);
+            return;
+        }
+        if (QTextCodec *codec = defaultTextCodec()) {
+            m_result += codec->toUnicode(begin, length);
+        } else {
+            m_result += QLatin1String(begin, length);
+        }
+    }
+
+    const QByteArray m_defaultCharset;
+    const bool m_forceDefault;
+    QTextCodec *m_defaultCodec = nullptr;
+    bool m_defaultCodecLooked = false;
+    QString m_result;
+    QByteArray m_wordBytes;
+    QTextCodec *m_wordCodec = nullptr;
+    QByteArray m_usedCharset;
+    bool m_plainWasUtf8 = false;
+};
+
+} // namespace
+
+QString decodeRFC2047String(const QByteArray &src, QByteArray &usedCS, const QByteArray &defaultCS, CharsetOption option)
+{
+    HeaderValueDecoder decoder(defaultCS, option);
+    return decoder.decode(src, usedCS);
+}
+
+} // namespace Tamber
