@@ -1,17 +1,137 @@
+// Rebuilding a text node around the files that the in-body finders found:
+// a multipart/mixed of the remaining text and one attachment per file, or
+// a message/partial for one piece of a split file (RFC 2046 5.2.2).
 #include "content/nonmimeparser_p.h"
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+
+#include <memory>
 
 namespace Ostrel {
 
+namespace {
+
+enum class FileFormat { UUEncode, YEnc };
+
+QString latin1UpToNul(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+}
+
+// A uuencoded file's own data lines, framed by a begin and an end line so
+// that the codec decodes exactly this file.
+QByteArray framedUuencodedFile(const QByteArray &name, const QByteArray &dataLines)
+{
+    QByteArray framed = QByteArrayLiteral("begin 644 ") + name + '\n' + dataLines;
+    if (!framed.endsWith('\n')) {
+        framed += '\n';
+    }
+    framed += QByteArrayLiteral("end\n");
+    return framed;
+}
+
+void addTextPart(Content *node, const QByteArray &text, const QByteArray &charset)
+{
+    std::unique_ptr<Content> part(new Content(node));
+    Headers::ContentType *type = part->contentType();
+    type->setMimeType(QByteArrayLiteral("text/plain"));
+    if (!charset.isEmpty()) {
+        type->setCharset(charset);
+    }
+    part->contentTransferEncoding()->setEncoding(Headers::Encoding7Bit);
+    part->setBody(text);
+    node->addContent(part.release());
+}
+
+void addFilePart(Content *node, const Parser::NonMimeParser &parser, int file, FileFormat format)
+{
+    std::unique_ptr<Content> part(new Content(node));
+    const QString name = latin1UpToNul(parser.fileNames.at(file));
+    Headers::ContentType *type = part->contentType();
+    type->setMimeType(parser.fileTypes.at(file));
+    type->setName(name, QByteArray());
+    Headers::ContentDisposition *disposition = part->contentDisposition();
+    disposition->setDisposition(Headers::DispositionAttachment);
+    disposition->setFilename(name);
+
+    Headers::ContentTransferEncoding *encoding = part->contentTransferEncoding();
+    if (format == FileFormat::UUEncode) {
+        encoding->setEncoding(Headers::EncodingUUEncode);
+        encoding->setDecoded(false);
+        part->setBody(framedUuencodedFile(parser.fileNames.at(file), parser.fileData.at(file)));
+    } else {
+        encoding->setEncoding(Headers::EncodingBinary);
+        part->setBody(parser.fileData.at(file));
+    }
+    part->changeEncoding(Headers::EncodingBase64);
+    node->addContent(part.release());
+}
+
+void makeMultipartOfFiles(Content *node, const Parser::NonMimeParser &parser, FileFormat format,
+                          const QByteArray &textCharset)
+{
+    node->setBody(QByteArray());
+    Headers::ContentType *type = node->contentType();
+    type->setMimeType(QByteArrayLiteral("multipart/mixed"));
+    type->setBoundary(multiPartBoundary());
+    type->setCategory(Headers::CategoryContainer);
+    Headers::ContentTransferEncoding *encoding = node->contentTransferEncoding();
+    encoding->setEncoding(Headers::Encoding7Bit);
+    encoding->setDecoded(true);
+
+    addTextPart(node, parser.text, textCharset);
+    for (int file = 0; file < parser.fileData.size(); ++file) {
+        addFilePart(node, parser, file, format);
+    }
+}
+
+void makePartialMessage(Content *node, const Parser::NonMimeParser &parser, FileFormat format)
+{
+    Headers::ContentType *type = node->contentType();
+    type->setMimeType(QByteArrayLiteral("message/partial"));
+    type->setPartialParams(parser.partCount, parser.partNumber);
+    if (format == FileFormat::UUEncode) {
+        node->contentTransferEncoding()->setEncoding(Headers::Encoding7Bit);
+    } else {
+        node->contentTransferEncoding()->setEncoding(Headers::EncodingBinary);
+        node->changeEncoding(Headers::EncodingBase64);
+    }
+}
+
+bool rebuildNode(Content *node, Parser::NonMimeParser &parser, FileFormat format)
+{
+    if (!parser.parse()) {
+        return false;
+    }
+    Headers::ContentType *type = node->contentType();
+    // The remaining text keeps the charset its bytes are written in.
+    const QByteArray textCharset =
+        type->hasParameter(QStringLiteral("charset")) ? type->charset() : QByteArray();
+    type->clear();
+
+    const bool completeFiles = parser.partNumber < 0 || parser.partCount < 0 || parser.partCount == 1;
+    if (completeFiles) {
+        makeMultipartOfFiles(node, parser, format, textCharset);
+    } else {
+        makePartialMessage(node, parser, format);
+    }
+    return true;
+}
+
+} // namespace
+
 bool findUuencodedFiles(Content *node)
 {
-    Q_UNUSED(node);
-    return false;
+    Parser::UUEncoded parser(node->body(), extractHeader(node->head(), QByteArrayLiteral("Subject")));
+    return rebuildNode(node, parser, FileFormat::UUEncode);
 }
 
 bool findYencFiles(Content *node)
 {
-    Q_UNUSED(node);
-    return false;
+    Parser::YENCEncoded parser(node->body());
+    return rebuildNode(node, parser, FileFormat::YEnc);
 }
 
 } // namespace Ostrel
