@@ -8,11 +8,7 @@
 
 #include <ostrel/ostrel_export.h>
 #include <ostrel/headers.h>
-#if __has_include(<ostrel/contentindex.h>)
 #include <ostrel/contentindex.h>
-#else
-namespace Ostrel { class ContentIndex; }
-#endif
 
 namespace Ostrel {
 
@@ -118,6 +114,7 @@ private:
     Q_DISABLE_COPY(Content)
     ContentPrivate *d_func() { return d_ptr; }
     const ContentPrivate *d_func() const { return d_ptr; }
+    friend class ContentPrivate;
 };
 
 template <typename T>

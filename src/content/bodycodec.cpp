@@ -1,0 +1,290 @@
+// Writing a node in wire form and decoding its body: content transfer
+// encodings (RFC 2045 section 6) and charsets (RFC 2046 section 4.1.2).
+#include <ostrel/content.h>
+
+#include <ostrel/util.h>
+
+#include <QTextCodec>
+
+#include <memory>
+
+#include "content/content_p.h"
+#include "tamber/tamber.h"
+
+namespace Ostrel {
+
+namespace {
+
+// The text codec of the node's charset; when Qt knows none of that name,
+// the locale's codec, whose name then replaces the charset parameter.
+QTextCodec *codecForBody(Headers::ContentType *ct)
+{
+    QTextCodec *codec = QTextCodec::codecForName(ct->charset());
+    if (!codec) {
+        codec = QTextCodec::codecForLocale();
+        ct->setCharset(codec->name());
+    }
+    return codec;
+}
+
+void chopOneFinalLineFeed(QByteArray &bytes)
+{
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+    }
+}
+
+QByteArray decodeBase64Stream(const QByteArray &encoded)
+{
+    const Tamber::Codec *codec = Tamber::Codec::codecForName("base64");
+    if (!codec) {
+        return Tamber::base64Decode(encoded);
+    }
+    QByteArray out(codec->maxDecodedSizeFor(encoded.size(), Tamber::NewlineLF), Qt::Uninitialized);
+    std::unique_ptr<Tamber::Decoder> decoder(codec->makeDecoder(Tamber::NewlineLF));
+    const char *source = encoded.constData();
+    char *dest = out.data();
+    // A decoder that runs out of room keeps what it wrote.
+    decoder->decode(source, encoded.constData() + encoded.size(), dest, out.data() + out.size());
+    decoder->finish(dest, out.data() + out.size());
+    out.truncate(int(dest - out.constData()));
+    return out;
+}
+
+} // namespace
+
+// --- wire form ---------------------------------------------------------
+
+QByteArray Content::encodedContent(bool useCrLf)
+{
+    Q_D(Content);
+    QByteArray e = d->head;
+    const QByteArray b = encodedBody();
+
+    // Keep exactly the empty lines that were read between head and body
+    // (see HeaderParsing::extractHeaderAndBody).
+    if (!e.endsWith("\n\n") && !b.startsWith("\n\n")) {
+        if (e.endsWith('\n')) {
+            if (!b.startsWith('\n')) {
+                e += '\n';
+            }
+        } else {
+            e += '\n';
+        }
+    }
+    e += b;
+    return useCrLf ? LFtoCRLF(e) : e;
+}
+
+QByteArray Content::encodedBody()
+{
+    Q_D(Content);
+    QByteArray out;
+    if (d->frozen) {
+        out += d->parsedBody.isEmpty() ? d->body : d->parsedBody;
+        return out;
+    }
+
+    if (bodyIsMessage() && d->encapsulatedMessage) {
+        out += d->encapsulatedMessage->encodedContent(false);
+    } else if (!d->body.isEmpty()) {
+        Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+        if (!cte->needToEncode()) {
+            out += d->body;
+        } else if (cte->encoding() == Headers::EncodingQuotedPrintable) {
+            out += Tamber::quotedPrintableEncode(d->body, false);
+        } else {
+            out += Tamber::base64Encode(d->body, true);
+            out += '\n';
+        }
+    }
+
+    if (!d->children.isEmpty()) {
+        // RFC 2046 section 5.1.1: preamble, delimiter lines, closing
+        // delimiter, epilogue.
+        const QByteArray boundary = contentType(true)->boundary();
+        if (!d->preamble.isEmpty()) {
+            out += d->preamble;
+        }
+        for (Content *child : qAsConst(d->children)) {
+            out += "\n--";
+            out += boundary;
+            out += '\n';
+            out += child->encodedContent(false);
+        }
+        out += "\n--";
+        out += boundary;
+        out += "--\n";
+        if (!d->epilogue.isEmpty()) {
+            out += d->epilogue;
+        }
+    }
+    return out;
+}
+
+// --- decoding ----------------------------------------------------------
+
+QByteArray Content::decodedContent()
+{
+    Q_D(Content);
+    if (d->body.isEmpty()) {
+        return QByteArray();
+    }
+    Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+    if (cte->isDecoded()) {
+        return d->body;
+    }
+
+    QByteArray result;
+    switch (cte->encoding()) {
+    case Headers::EncodingQuotedPrintable:
+        result = Tamber::quotedPrintableDecode(d->body);
+        chopOneFinalLineFeed(result);
+        break;
+    case Headers::EncodingBase64:
+        result = decodeBase64Stream(d->body);
+        break;
+    case Headers::EncodingUUEncode:
+        Tamber::uudecode(d->body, result);
+        break;
+    case Headers::EncodingBinary:
+        result = d->body;
+        break;
+    default:
+        result = d->body;
+        chopOneFinalLineFeed(result);
+        break;
+    }
+    return result;
+}
+
+bool ContentPrivate::decodeBodyInPlace(Content *q)
+{
+    ContentPrivate *d = get(q);
+    if (!q->contentType(true)->isText()) {
+        return false;
+    }
+    Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(true);
+    if (cte->isDecoded()) {
+        return true;
+    }
+    switch (cte->encoding()) {
+    case Headers::EncodingQuotedPrintable:
+        d->body = Tamber::quotedPrintableDecode(d->body);
+        break;
+    case Headers::EncodingUUEncode:
+        d->body = Tamber::uudecode(d->body);
+        break;
+    case Headers::EncodingBase64:
+        d->body = Tamber::base64Decode(d->body);
+        break;
+    default:
+        break;
+    }
+    if (!d->body.endsWith('\n')) {
+        d->body += '\n';
+    }
+    cte->setDecoded(true);
+    return true;
+}
+
+QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
+{
+    Q_D(Content);
+    if (!ContentPrivate::decodeBodyInPlace(this)) {
+        return QString();
+    }
+    QTextCodec *codec = codecForBody(contentType(true));
+    QString text = codec->toUnicode(d->body);
+
+    if (trimText) {
+        int end = text.size();
+        while (end > 0 && text.at(end - 1).isSpace()) {
+            --end;
+        }
+        text.truncate(end);
+    } else if (removeTrailingNewlines) {
+        int end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('\n')) {
+            --end;
+        }
+        text.truncate(end);
+    } else if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void Content::fromUnicodeString(const QString &s)
+{
+    Q_D(Content);
+    QTextCodec *codec = codecForBody(contentType(true));
+    d->body = codec->fromUnicode(s);
+    contentTransferEncoding(true)->setDecoded(true);
+}
+
+void Content::changeEncoding(Headers::contentEncoding e)
+{
+    Q_D(Content);
+    Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+    if (cte->encoding() == e) {
+        return;
+    }
+    if (ContentPrivate::decodeBodyInPlace(this)) {
+        // Held decoded now; quoted-printable and base64 are applied on output.
+        cte->setEncoding(e);
+        return;
+    }
+    // RFC 2045 section 6.2: any octets travel in base64; other encodings
+    // are not applied to a non-text body.
+    if (e == Headers::EncodingBase64) {
+        d->body = Tamber::base64Encode(decodedContent(), true);
+        cte->setEncoding(Headers::EncodingBase64);
+        cte->setDecoded(false);
+    }
+}
+
+// --- measures ----------------------------------------------------------
+
+int Content::size()
+{
+    Q_D(Content);
+    const int length = d->body.size();
+    if (contentTransferEncoding(true)->encoding() == Headers::EncodingBase64) {
+        if (const Tamber::Codec *codec = Tamber::Codec::codecForName("base64")) {
+            return codec->maxEncodedSizeFor(length, Tamber::NewlineLF);
+        }
+    }
+    return length;
+}
+
+int Content::storageSize() const
+{
+    Q_D(const Content);
+    int total = d->head.size();
+    const QVector<Content *> subNodes = contents();
+    if (subNodes.isEmpty()) {
+        return total + d->body.size();
+    }
+    for (const Content *c : subNodes) {
+        total += c->storageSize();
+    }
+    return total;
+}
+
+int Content::lineCount() const
+{
+    Q_D(const Content);
+    int lines = 0;
+    if (!isTopLevel()) {
+        lines += d->head.count('\n');
+    }
+    lines += d->body.count('\n');
+    const QVector<Content *> subNodes = contents();
+    for (const Content *c : subNodes) {
+        lines += c->lineCount();
+    }
+    return lines;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,39 @@
+// Cutting a multipart body (RFC 2046 section 5.1.1) at its delimiter lines.
+#ifndef OSTREL_BOUNDARYSPLITTER_P_H
+#define OSTREL_BOUNDARYSPLITTER_P_H
+
+#include <QByteArray>
+#include <QVector>
+
+namespace Ostrel {
+
+/**
+ * Splits a multipart body into its preamble, its body parts and its
+ * epilogue. A delimiter is "--" and the boundary at the start of the body
+ * or right after a line feed; the rest of its line is ignored, and "--"
+ * right after it makes it the closing delimiter. The line feed before a
+ * delimiter belongs to the delimiter, not to the part before it.
+ */
+class BoundarySplitter
+{
+public:
+    BoundarySplitter(const QByteArray &source, const QByteArray &boundary);
+
+    /** Fills the results; true when at least one part was found. */
+    bool split();
+
+    QByteArray source;
+    QByteArray boundary;
+    QByteArray preamble;
+    QByteArray epilogue;
+    QVector<QByteArray> parts;
+
+private:
+    // The next delimiter at or after @p from that stands at a line start
+    // (or at index 0 when @p atStartToo); -1 when there is none.
+    int findDelimiter(const QByteArray &delimiter, int from, bool atStartToo) const;
+};
+
+} // namespace Ostrel
+
+#endif

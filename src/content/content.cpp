@@ -1,0 +1,478 @@
+// The content node: storage, tree operations, the header list, parse() and
+// assemble().
+#include <ostrel/content.h>
+
+#include <ostrel/headerparsing.h>
+#include <ostrel/util.h>
+
+#include "content/content_p.h"
+#include "content/headerlinesafety_p.h"
+#include "foundation/charsetcache_p.h"
+#include "foundation/headerblock_p.h"
+
+namespace Ostrel {
+
+namespace {
+
+// The number of nodes above @p node, counted up to the nesting limit.
+int ancestorCount(const Content *node)
+{
+    int depth = 0;
+    for (const Content *p = node->parent(); p && depth < MaximumNestingDepth; p = p->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+void ContentPrivate::releaseEncapsulatedMessage()
+{
+    if (encapsulatedMessage) {
+        // Another holder may keep the message alive; it must not point back
+        // at a node that no longer holds it.
+        ContentPrivate::get(encapsulatedMessage.data())->parent = nullptr;
+        encapsulatedMessage.reset();
+    }
+}
+
+Content::Content(Content *parent)
+    : d_ptr(new ContentPrivate)
+{
+    d_ptr->parent = parent;
+}
+
+Content::~Content()
+{
+    Q_D(Content);
+    qDeleteAll(d->headers);
+    d->headers.clear();
+    qDeleteAll(d->children);
+    d->children.clear();
+    d->releaseEncapsulatedMessage();
+    delete d_ptr;
+}
+
+// --- raw parts ---------------------------------------------------------
+
+bool Content::hasContent() const
+{
+    Q_D(const Content);
+    return !d->head.isEmpty() || !d->body.isEmpty() || !contents().isEmpty();
+}
+
+void Content::setContent(const QByteArray &s)
+{
+    Q_D(Content);
+    HeaderParsing::extractHeaderAndBody(s, d->head, d->body);
+}
+
+QByteArray Content::head() const
+{
+    return d_func()->head;
+}
+
+void Content::setHead(const QByteArray &head)
+{
+    Q_D(Content);
+    d->head = head;
+    if (!head.endsWith('\n')) {
+        d->head.append('\n');
+    }
+}
+
+QByteArray Content::body() const
+{
+    return d_func()->body;
+}
+
+void Content::setBody(const QByteArray &body)
+{
+    d_func()->body = body;
+}
+
+QByteArray Content::preamble() const
+{
+    return d_func()->preamble;
+}
+
+void Content::setPreamble(const QByteArray &preamble)
+{
+    d_func()->preamble = preamble;
+}
+
+QByteArray Content::epilogue() const
+{
+    return d_func()->epilogue;
+}
+
+void Content::setEpilogue(const QByteArray &epilogue)
+{
+    d_func()->epilogue = epilogue;
+}
+
+// --- frozen state ------------------------------------------------------
+
+bool Content::isFrozen() const
+{
+    return d_func()->frozen;
+}
+
+void Content::setFrozen(bool frozen)
+{
+    d_func()->frozen = frozen;
+}
+
+// --- parse and assemble ------------------------------------------------
+
+void Content::parse()
+{
+    ContentPrivate::ParseState state;
+    ContentPrivate::parseAtDepth(this, ancestorCount(this), state);
+}
+
+void ContentPrivate::parseAtDepth(Content *q, int depth, ParseState &state)
+{
+    ContentPrivate *d = get(q);
+
+    qDeleteAll(d->headers);
+    d->headers = splitHeaderBlock(d->head);
+
+    if (d->frozen) {
+        d->parsedBody = d->body;
+    }
+
+    qDeleteAll(d->children);
+    d->children.clear();
+    d->releaseEncapsulatedMessage();
+
+    // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii.
+    Headers::ContentType *ct = q->contentType(true);
+    if (ct->isEmpty()) {
+        ct->setMimeType(QByteArrayLiteral("text/plain"));
+        ct->setCharset(QByteArrayLiteral("us-ascii"));
+    }
+
+    parseBody(q, depth, state);
+}
+
+void Content::assemble()
+{
+    Q_D(Content);
+    if (d->frozen) {
+        return;
+    }
+    d->head = assembleHeaders();
+    const QVector<Content *> subNodes = contents();
+    for (Content *c : subNodes) {
+        c->assemble();
+    }
+}
+
+QByteArray Content::assembleHeaders()
+{
+    Q_D(Content);
+    QByteArray newHead;
+    for (const Headers::Base *h : qAsConst(d->headers)) {
+        if (h->isEmpty()) {
+            continue;
+        }
+        newHead += confineToHeaderLines(foldHeader(h->as7BitString(true)));
+        newHead += '\n';
+    }
+    return newHead;
+}
+
+// --- clearing ----------------------------------------------------------
+
+void Content::clear()
+{
+    Q_D(Content);
+    qDeleteAll(d->headers);
+    d->headers.clear();
+    clearContents(true);
+    d->head.clear();
+    d->body.clear();
+}
+
+void Content::clearContents(bool del)
+{
+    Q_D(Content);
+    if (del) {
+        qDeleteAll(d->children);
+    }
+    d->children.clear();
+    d->releaseEncapsulatedMessage();
+}
+
+// --- header list -------------------------------------------------------
+
+QVector<Headers::Base *> Content::headers() const
+{
+    return d_func()->headers;
+}
+
+Headers::Base *Content::headerByType(const char *type) const
+{
+    Q_D(const Content);
+    for (Headers::Base *h : d->headers) {
+        if (h->is(type)) {
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+QVector<Headers::Base *> Content::headersByType(const char *type) const
+{
+    Q_D(const Content);
+    QVector<Headers::Base *> found;
+    for (Headers::Base *h : d->headers) {
+        if (h->is(type)) {
+            found.append(h);
+        }
+    }
+    return found;
+}
+
+bool Content::hasHeader(const char *type) const
+{
+    return headerByType(type) != nullptr;
+}
+
+void Content::appendHeader(Headers::Base *h)
+{
+    d_func()->headers.append(h);
+}
+
+bool Content::removeHeader(const char *type)
+{
+    Q_D(Content);
+    for (auto it = d->headers.begin(); it != d->headers.end(); ++it) {
+        if ((*it)->is(type)) {
+            delete *it;
+            d->headers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Content::setHeader(Headers::Base *h)
+{
+    Q_D(Content);
+    // A header that is already ours only moves to the end; deleting it as
+    // "the old one" would leave a dangling pointer in the list.
+    if (d->headers.removeOne(h)) {
+        d->headers.append(h);
+        return;
+    }
+    removeHeader(h->type());
+    appendHeader(h);
+}
+
+Headers::ContentType *Content::contentType(bool create)
+{
+    return header<Headers::ContentType>(create);
+}
+
+Headers::ContentTransferEncoding *Content::contentTransferEncoding(bool create)
+{
+    return header<Headers::ContentTransferEncoding>(create);
+}
+
+Headers::ContentDisposition *Content::contentDisposition(bool create)
+{
+    return header<Headers::ContentDisposition>(create);
+}
+
+Headers::ContentDescription *Content::contentDescription(bool create)
+{
+    return header<Headers::ContentDescription>(create);
+}
+
+Headers::ContentLocation *Content::contentLocation(bool create)
+{
+    return header<Headers::ContentLocation>(create);
+}
+
+Headers::ContentID *Content::contentID(bool create)
+{
+    return header<Headers::ContentID>(create);
+}
+
+// --- tree --------------------------------------------------------------
+
+QVector<Content *> Content::contents() const
+{
+    Q_D(const Content);
+    if (d->encapsulatedMessage) {
+        return {d->encapsulatedMessage.data()};
+    }
+    return d->children;
+}
+
+bool Content::isTopLevel() const
+{
+    return d_func()->parent == nullptr;
+}
+
+Content *Content::parent() const
+{
+    return d_func()->parent;
+}
+
+Content *Content::topLevel() const
+{
+    const Content *top = this;
+    while (top->parent()) {
+        top = top->parent();
+    }
+    return const_cast<Content *>(top);
+}
+
+void Content::setParent(Content *parent)
+{
+    Q_D(Content);
+    if (d->parent) {
+        const QVector<Content *> siblings = d->parent->contents();
+        if (!siblings.isEmpty() && siblings.contains(this)) {
+            d->parent->removeContent(this, false);
+        }
+    }
+    d->parent = parent;
+    if (parent) {
+        const QVector<Content *> siblings = parent->contents();
+        if (!siblings.isEmpty() && !siblings.contains(this)) {
+            parent->addContent(this, false);
+        }
+    }
+}
+
+void Content::addContent(Content *content, bool prepend)
+{
+    Q_D(Content);
+    if (d->children.isEmpty() && !contentType(true)->isMultipart()) {
+        // Promote this single part to a multipart/mixed container whose
+        // first member carries the former MIME headers and body.
+        Content *former = new Content(this);
+        ContentPrivate *fd = ContentPrivate::get(former);
+        for (auto it = d->headers.begin(); it != d->headers.end();) {
+            if ((*it)->isMimeHeader()) {
+                former->setHeader(*it);
+                it = d->headers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        former->contentType(true)->setCategory(Headers::CategoryMixedPart);
+        fd->body = d->body;
+        d->body.clear();
+        // An encapsulated message goes along with its Content-Type, or it
+        // would hide the new members and be written in their place.
+        if (d->encapsulatedMessage) {
+            fd->encapsulatedMessage = d->encapsulatedMessage;
+            ContentPrivate::get(fd->encapsulatedMessage.data())->parent = former;
+            d->encapsulatedMessage.reset();
+        }
+        d->children.append(former);
+
+        Headers::ContentType *ct = contentType(true);
+        ct->setMimeType(QByteArrayLiteral("multipart/mixed"));
+        ct->setBoundary(multiPartBoundary());
+        ct->setCategory(Headers::CategoryContainer);
+        Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+        cte->setEncoding(Headers::Encoding7Bit);
+        cte->setDecoded(true);
+    }
+
+    if (prepend) {
+        d->children.prepend(content);
+    } else {
+        d->children.append(content);
+    }
+    if (content->parent() != this) {
+        content->setParent(this);
+    }
+}
+
+void Content::removeContent(Content *content, bool del)
+{
+    Q_D(Content);
+    if (!d->children.contains(content)) {
+        return;
+    }
+    d->children.removeAll(content);
+    if (del) {
+        delete content;
+    } else {
+        ContentPrivate::get(content)->parent = nullptr;
+    }
+
+    if (d->children.count() != 1) {
+        return;
+    }
+
+    // One member left: this node becomes that member. Its sub-parts,
+    // preamble, epilogue and encapsulated message move along with its
+    // headers and body, so that nothing below it is lost.
+    Content *last = d->children.takeFirst();
+    ContentPrivate *ld = ContentPrivate::get(last);
+    for (Headers::Base *h : qAsConst(ld->headers)) {
+        setHeader(h);
+    }
+    ld->headers.clear();
+    d->body = ld->body;
+    d->preamble = ld->preamble;
+    d->epilogue = ld->epilogue;
+    d->children = ld->children;
+    ld->children.clear();
+    for (Content *c : qAsConst(d->children)) {
+        ContentPrivate::get(c)->parent = this;
+    }
+    if (ld->encapsulatedMessage) {
+        d->encapsulatedMessage = ld->encapsulatedMessage;
+        ContentPrivate::get(d->encapsulatedMessage.data())->parent = this;
+        ld->encapsulatedMessage.reset();
+    }
+    delete last;
+}
+
+void Content::replaceContent(Content *oldContent, Content *newContent)
+{
+    Q_D(Content);
+    if (oldContent == newContent || !d->children.contains(oldContent)) {
+        return;
+    }
+    d->children.removeAll(oldContent);
+    delete oldContent;
+    d->children.append(newContent);
+    if (newContent->parent() != this) {
+        newContent->setParent(this);
+    }
+}
+
+// --- encapsulated messages ---------------------------------------------
+
+bool Content::bodyIsMessage() const
+{
+    const auto *ct = static_cast<const Headers::ContentType *>(
+        headerByType(Headers::ContentType::staticType()));
+    return ct && ct->mimeType().toLower() == "message/rfc822";
+}
+
+QSharedPointer<Message> Content::bodyAsMessage() const
+{
+    Q_D(const Content);
+    if (bodyIsMessage() && d->encapsulatedMessage) {
+        return d->encapsulatedMessage;
+    }
+    return {};
+}
+
+QByteArray Content::defaultCharset()
+{
+    return defaultCharsetName();
+}
+
+} // namespace Ostrel

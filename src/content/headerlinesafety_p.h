@@ -1,0 +1,21 @@
+// The last guard of a written head: one header's output never starts a new
+// header line and never ends the head.
+#ifndef OSTREL_HEADERLINESAFETY_P_H
+#define OSTREL_HEADERLINESAFETY_P_H
+
+#include <QByteArray>
+
+namespace Ostrel {
+
+/**
+ * Returns the folded header line @p folded with every CR or LF that is not
+ * part of a fold turned into one. Every line after the first then starts
+ * with a space or a tab (RFC 5322 section 2.2.3) and no line is empty or
+ * blank, so a value that holds a line break (for example "\r\nBcc: x")
+ * cannot smuggle a header of its own into the head.
+ */
+QByteArray confineToHeaderLines(const QByteArray &folded);
+
+} // namespace Ostrel
+
+#endif
