@@ -131,7 +131,10 @@ bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &wor
             word.end = p + 2;
             return true;
         }
-        if ((p[0] == '=' && p[1] == '?') || p[0] == '\r' || p[0] == '\n') {
+        // "=?" that does not end the word ("=?=" is padding and "?=")
+        // starts another word: this one was never closed.
+        const bool nextWordStarts = p[0] == '=' && p[1] == '?' && !(end - p >= 3 && p[2] == '=');
+        if (nextWordStarts || p[0] == '\r' || p[0] == '\n') {
             return false;
         }
     }
