@@ -247,7 +247,10 @@ QString DateFormatter::dateString(qint64 t, const QString &lang, bool shortForma
 
 QString DateFormatter::dateString(const QDateTime &dt, const QString &lang, bool shortFormat) const
 {
-    return dateString(dt.toTimeSpec(Qt::LocalTime).toSecsSinceEpoch(), lang, shortFormat);
+    // An invalid date-time has no seconds since the epoch; it counts as the
+    // time 0, which the fancy style calls "unknown".
+    const qint64 t = dt.isValid() ? dt.toTimeSpec(Qt::LocalTime).toSecsSinceEpoch() : 0;
+    return dateString(t, lang, shortFormat);
 }
 
 QString DateFormatter::formatDate(FormatType ftype, qint64 t, const QString &data, bool shortFormat)

@@ -333,6 +333,7 @@ void DateFormatterTest::dateTimeOverload()
     QCOMPARE(DateFormatter(DateFormatter::FormatIso).dateString(utc), QStringLiteral("2026-06-17 08:05:09"));
     QCOMPARE(DateFormatter(DateFormatter::FormatIso).dateString(utc.toOffsetFromUtc(-3600)),
              QStringLiteral("2026-06-17 08:05:09"));
+    QCOMPARE(DateFormatter(DateFormatter::FormatFancy).dateString(QDateTime()), QStringLiteral("unknown"));
 }
 
 void DateFormatterTest::formatCurrentDateUsesTheClock()
