@@ -2,11 +2,11 @@
 // header objects, and the split of an entity into head and body.
 #include "foundation/headerblock_p.h"
 
+#include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
-#if __has_include(<ostrel/headerparsing.h>)
-#include <ostrel/headerparsing.h>
-#endif
+
+#include <memory>
 
 namespace Ostrel {
 namespace {
@@ -94,13 +94,48 @@ int findValueEnd(const QByteArray &head, int &valueStart, bool *folded)
     }
 }
 
+namespace {
+
+// An object of the class that the factory knows for the name, else a
+// Generic header that keeps the name as it stands.
+std::unique_ptr<Headers::Base> makeHeader(const char *name, int length)
+{
+    std::unique_ptr<Headers::Base> header;
+    if (length > 0) {
+        header.reset(Headers::createHeader(name, length));
+    }
+    if (!header) {
+        header.reset(new Headers::Generic(name, length));
+    }
+    return header;
+}
+
+} // namespace
+
 Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
 {
-    // Filled in with the header factory.
-    Q_UNUSED(head);
-    Q_UNUSED(pos);
-    end = -1;
-    return nullptr;
+    const int colon = head.indexOf(':', pos);
+    if (pos < 0 || colon < 0) {
+        return nullptr;
+    }
+    // one space after the colon belongs to the separator (RFC 2822 section 2.2)
+    int valueStart = colon + 1;
+    if (valueStart < head.size() - 1 && head.at(valueStart) == ' ') {
+        ++valueStart;
+    }
+    bool folded = false;
+    end = findValueEnd(head, valueStart, &folded);
+
+    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, colon - pos);
+    const char *value = head.constData() + valueStart;
+    const auto valueLength = static_cast<unsigned int>(end - valueStart);
+    if (folded) {
+        header->from7BitString(unfoldHeader(value, valueLength));
+    } else {
+        // unfolded values are read in place, without a copy
+        header->from7BitString(value, valueLength);
+    }
+    return header.release();
 }
 
 QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head)
@@ -170,7 +205,7 @@ QByteArray extractHeader(const QByteArray &src, const QByteArray &name)
 
 namespace HeaderParsing {
 
-OSTREL_EXPORT void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteArray &body)
+void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteArray &body)
 {
     header.clear();
     body.clear();
@@ -191,7 +226,7 @@ OSTREL_EXPORT void extractHeaderAndBody(const QByteArray &content, QByteArray &h
     }
 }
 
-OSTREL_EXPORT Headers::Base *extractFirstHeader(QByteArray &head)
+Headers::Base *extractFirstHeader(QByteArray &head)
 {
     int end = 0;
     Headers::Base *header = headerAtPosition(head, 0, end);
