@@ -95,12 +95,13 @@ bool UUEncoded::parse()
         // Decide on the block from its shape alone; decoding is left to the codec.
         int lines = 0;
         int fullLines = 0;
+        const char *const bytes = source.constData();
         for (int i = dataStart; i < endPos; ++i) {
-            if (source.at(i) != '\n') {
+            if (bytes[i] != '\n') {
                 continue;
             }
             ++lines;
-            if (i + 1 < endPos && source.at(i + 1) == fullLineMark) {
+            if (i + 1 < endPos && bytes[i + 1] == fullLineMark) {
                 ++fullLines;
                 ++i;
             }

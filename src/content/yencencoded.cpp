@@ -136,9 +136,11 @@ bool YENCEncoded::parse()
         qint64 writtenOnLine = 0;
         bool atLineStart = true;
         int trailer = -1;
+        const char *const in = source.constData();
+        const int inSize = source.size();
         int i = dataStart;
-        while (i < source.size()) {
-            const char c = source.at(i);
+        while (i < inSize) {
+            const char c = in[i];
             if (c == '\n') {
                 atLineStart = true;
                 writtenOnLine = 0;
@@ -156,14 +158,14 @@ bool YENCEncoded::parse()
             unsigned char offset = plainOffset;
             int step = 1;
             if (c == '=') {
-                if (i + 1 >= source.size()) {
+                if (i + 1 >= inSize) {
                     break;
                 }
-                if (atLineStart && source.at(i + 1) == 'y') {
+                if (atLineStart && in[i + 1] == 'y') {
                     trailer = i;
                     break;
                 }
-                encoded = static_cast<unsigned char>(source.at(i + 1));
+                encoded = static_cast<unsigned char>(in[i + 1]);
                 offset = escapedOffset;
                 step = 2;
             }
