@@ -2,6 +2,8 @@
 // escaped data and an "=yend" trailer, inside a plain-text body.
 #include "content/nonmimeparser_p.h"
 
+#include <limits>
+
 namespace Ostrel {
 namespace Parser {
 
@@ -40,6 +42,12 @@ bool readYencName(const QByteArray &header, QByteArray &name)
 bool isYencValueEnd(char c)
 {
     return c == ' ' || c == '\r' || c == '\t' || c == '\n';
+}
+
+// Numbers beyond the range of a piece number read as unreadable ones.
+int intOrZero(qint64 value)
+{
+    return value <= std::numeric_limits<int>::max() ? int(value) : 0;
 }
 
 } // namespace
@@ -112,9 +120,14 @@ bool YENCEncoded::parse()
                 || !readYencNumber(header, QByteArrayLiteral("end"), last)) {
                 break;
             }
-            partNumber = int(number);
+            partNumber = intOrZero(number);
             qint64 total = 0;
-            partCount = readYencNumber(header, QByteArrayLiteral("total"), total) ? int(total) : partNumber + 1;
+            partCount = readYencNumber(header, QByteArrayLiteral("total"), total) ? intOrZero(total)
+                                                                                  : intOrZero(qint64(partNumber) + 1);
+            // A piece longer than the rest of the source cannot be complete.
+            if (last - first >= qint64(source.size())) {
+                break;
+            }
             const qint64 pieceSize = last - first + 1;
             if (size == pieceSize) {
                 partCount = 1;

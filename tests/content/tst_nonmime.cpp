@@ -388,6 +388,10 @@ void NonMimeTest::yencPieces_data()
         << QByteArray("=ybegin part=2 line=128 size=300 name=w.bin\n=ypart begin=101 end=200\n") << 100 << true << 2 << 3;
     QTest::newRow("piece without end is refused")
         << QByteArray("=ybegin part=2 line=128 size=300 name=w.bin\n=ypart begin=101\n") << 100 << false << -1 << -1;
+    QTest::newRow("piece number beyond int reads as 0")
+        << QByteArray("=ybegin part=2147483647 line=128 size=300 name=w.bin\n=ypart begin=101 end=200\n") << 100 << true << 2147483647 << 0;
+    QTest::newRow("piece with 64-bit bounds is refused")
+        << QByteArray("=ybegin part=2 line=128 size=300 name=w.bin\n=ypart begin=0 end=9223372036854775807\n") << 100 << false << 2 << 3;
     QTest::newRow("piece with end before begin is refused")
         << QByteArray("=ybegin part=2 total=3 line=128 size=300 name=w.bin\n=ypart begin=200 end=100\n") << 100 << false << 2 << 3;
 }
