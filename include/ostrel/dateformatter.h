@@ -18,7 +18,7 @@ class DateFormatterPrivate;
 class OSTREL_EXPORT DateFormatter
 {
 public:
-    enum FormatType {
+    enum FormatType : int {
         FormatCTime = 0,     // the C library's ctime() text
         FormatLocalized = 1, // the locale's date and time, long or short
         FormatFancy = 2,     // "Today 08:00", "Yesterday 23:00", weekday, else short

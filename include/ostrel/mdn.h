@@ -14,8 +14,11 @@ namespace Ostrel {
 // goes into the first part of the report.
 namespace MDN {
 
+// The enumerations have int as their underlying type, so that a value
+// outside them is well defined: it writes no keyword.
+
 // What happened to the message (RFC 3798 section 3.2.6.2).
-enum DispositionType {
+enum DispositionType : int {
     TypeDisplayed = 0,
     TypeDeleted = 1,
     TypeDispatched = 2,
@@ -25,7 +28,7 @@ enum DispositionType {
 };
 
 // RFC 3798 section 3.2.6.3.
-enum DispositionModifier {
+enum DispositionModifier : int {
     ModifierError = 0,
     ModifierWarning = 1,
     ModifierSuperseded = 2,
@@ -34,12 +37,12 @@ enum DispositionModifier {
 };
 
 // RFC 3798 section 3.2.6.1.
-enum ActionMode {
+enum ActionMode : int {
     ActionManual = 0,
     ActionAutomatic = 1
 };
 
-enum SendingMode {
+enum SendingMode : int {
     SendingManual = 0,
     SendingAutomatic = 1
 };
