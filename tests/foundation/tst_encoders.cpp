@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include "foundation/encoders_p.h"
+#include "tamber/tamber.h"
 
 using namespace Ostrel;
 
@@ -193,6 +194,14 @@ void EncodersTest::longTextIsSplit()
     QString decoded;
     QVERIFY2(decodeEncodedWords(encoded, decoded), encoded.constData());
     QCOMPARE(decoded, text);
+
+    // Each ISO-2022-JP piece returns to ASCII (RFC 1468); joining the bytes
+    // of such pieces gives "ESC ( B ESC $ B", on which Qt's decoder inserts
+    // U+FFFD, so the stateful row is checked word by word only (above).
+    if (!charset.startsWith("ISO-2022")) {
+        QByteArray usedCharset;
+        QCOMPARE(Tamber::decodeRFC2047String(encoded, usedCharset), text);
+    }
 }
 
 void EncodersTest::lineBreaksTravelEncoded_data()
@@ -223,6 +232,8 @@ void EncodersTest::lineBreaksTravelEncoded()
     QString decoded;
     QVERIFY(decodeEncodedWords(encoded, decoded));
     QCOMPARE(decoded, text);
+    QByteArray usedCharset;
+    QCOMPARE(Tamber::decodeRFC2047String(encoded, usedCharset), text);
 
     const QByteArray address = toEncodedAddressText(QStringLiteral("\"") + text + QStringLiteral("\" <a@b>"), charset);
     QVERIFY(!address.contains('\n') && !address.contains('\r'));
