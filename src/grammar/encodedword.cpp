@@ -1,7 +1,209 @@
+// RFC 2047 encoded-words in structured header values (RFC 2047 section 5:
+// in phrases, comments and, leniently, quoted strings), with the RFC 2231
+// section 5 language suffix on the charset.
+#include "grammar/encodedword_p.h"
+
+#include "foundation/charsetcache_p.h"
+#include "foundation/logging_p.h"
+#include "tamber/tamber.h"
+
 #include <ostrel/headerparsing.h>
+
+#include <QTextCodec>
+
+#include <algorithm>
+#include <memory>
 
 namespace Ostrel {
 namespace HeaderParsing {
-bool parseEncodedWord(const char *&, const char *const, QString &, QByteArray &, QByteArray &, const QByteArray &, bool) { return false; }
+
+namespace {
+
+struct UnterminatedWordMemo {
+    const char *send = nullptr;
+    const char *noWordEndFrom = nullptr; // first "?" from which no word can end
+    bool active = false;
+};
+
+thread_local UnterminatedWordMemo memo;
+
+bool isKnownUnterminated(const char *wordStart, const char *send)
+{
+    return memo.active && memo.send == send && memo.noWordEndFrom && wordStart >= memo.noWordEndFrom;
 }
+
+void rememberUnterminated(const char *wordStart, const char *send)
+{
+    if (!memo.active || memo.send != send) {
+        return;
+    }
+    if (!memo.noWordEndFrom || wordStart < memo.noWordEndFrom) {
+        memo.noWordEndFrom = wordStart;
+    }
 }
+
+bool isLimit(char c, EncodedWordLimits limits)
+{
+    return c != 0 && (c == limits.open || c == limits.close);
+}
+
+enum class FieldScan { Found, ReachedEnd, ReachedLimit };
+
+// Moves `scursor` to the next "?" (a field separator).
+FieldScan scanToQuestionMark(const char *&scursor, const char *const send, EncodedWordLimits limits)
+{
+    for (; scursor != send; ++scursor) {
+        if (*scursor == '?') {
+            return FieldScan::Found;
+        }
+        if (isLimit(*scursor, limits)) {
+            return FieldScan::ReachedLimit;
+        }
+    }
+    return FieldScan::ReachedEnd;
+}
+
+// Moves `scursor` to the "?" of the closing "?=". Any other "?" belongs to
+// the encoded text.
+FieldScan scanToWordEnd(const char *&scursor, const char *const send, EncodedWordLimits limits)
+{
+    for (; scursor != send; ++scursor) {
+        const char c = *scursor;
+        if (c == '?') {
+            if (scursor + 1 == send) {
+                return FieldScan::ReachedEnd;
+            }
+            if (scursor[1] == '=') {
+                return FieldScan::Found;
+            }
+            OSTREL_TOKENIZER_WARNING << "Stray '?' in q-encoded word, ignoring this.";
+        } else if (isLimit(c, limits)) {
+            return FieldScan::ReachedLimit;
+        }
+    }
+    return FieldScan::ReachedEnd;
+}
+
+EncodedWordResult unterminated(FieldScan scan, const char *wordStart, const char *send)
+{
+    if (scan == FieldScan::ReachedEnd) {
+        OSTREL_TOKENIZER_WARNING << "Premature end of EncodedWord";
+        rememberUnterminated(wordStart, send);
+    }
+    return EncodedWordResult::Unterminated;
+}
+
+QTextCodec *textCodecFor(const QByteArray &charset)
+{
+    QTextCodec *codec = charset.isEmpty() ? nullptr : QTextCodec::codecForName(charset);
+    return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
+}
+
+QByteArray decodeTransferEncoding(const Tamber::Codec *codec, const char *begin, const char *end)
+{
+    const int length = int(end - begin);
+    QByteArray buffer(codec->maxDecodedSizeFor(length), Qt::Uninitialized);
+    const std::unique_ptr<Tamber::Decoder> decoder(codec->makeDecoder());
+    char *dcursor = buffer.data();
+    char *const dend = dcursor + buffer.size();
+    const char *scursor = begin;
+    const bool fitted = decoder->decode(scursor, end, dcursor, dend) && decoder->finish(dcursor, dend);
+    if (!fitted) {
+        qCDebug(OSTREL_LOG) << codec->name() << "codec lies about its maxDecodedSizeFor(" << length
+                            << ")\nresult may be truncated";
+    }
+    buffer.truncate(int(dcursor - buffer.constData()));
+    return buffer;
+}
+
+} // namespace
+
+EncodedWordScanScope::EncodedWordScanScope(const char *send)
+    : m_isOutermost(!memo.active)
+{
+    if (m_isOutermost) {
+        memo = UnterminatedWordMemo{send, nullptr, true};
+    }
+}
+
+EncodedWordScanScope::~EncodedWordScanScope()
+{
+    if (m_isOutermost) {
+        memo = UnterminatedWordMemo{};
+    }
+}
+
+// encoded-word = "=?" charset ["*" language] "?" encoding "?" encoded-text "?="
+//                                              (RFC 2047 section 2, RFC 2231 section 5)
+EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, EncodedWordLimits limits,
+                                  QString &result, QByteArray &language, QByteArray &usedCS,
+                                  const QByteArray &defaultCS, bool forceCS)
+{
+    if (scursor == send || *scursor != '?') {
+        return EncodedWordResult::NotEncodedWord;
+    }
+    const char *const wordStart = scursor;
+    if (isKnownUnterminated(wordStart, send)) {
+        scursor = send;
+        return EncodedWordResult::Unterminated;
+    }
+
+    // charset ["*" language]
+    const char *const charsetStart = ++scursor;
+    FieldScan scan = scanToQuestionMark(scursor, send, limits);
+    if (scan != FieldScan::Found) {
+        return unterminated(scan, wordStart, send);
+    }
+    const char *const charsetEnd = std::find(charsetStart, scursor, '*');
+    const QByteArray charset(charsetStart, int(charsetEnd - charsetStart));
+    const QByteArray wordLanguage = charsetEnd == scursor
+        ? QByteArray() : QByteArray(charsetEnd + 1, int(scursor - charsetEnd - 1));
+
+    // encoding
+    const char *const encodingStart = ++scursor;
+    scan = scanToQuestionMark(scursor, send, limits);
+    if (scan != FieldScan::Found) {
+        return unterminated(scan, wordStart, send);
+    }
+    const QByteArray encoding(encodingStart, int(scursor - encodingStart));
+
+    // The encoding is checked before the text is scanned, so that a run of
+    // words in an unknown encoding costs no scan to the end of each.
+    const Tamber::Codec *const codec = Tamber::Codec::codecForName(encoding);
+    if (!codec) {
+        OSTREL_TOKENIZER_WARNING << "unknown Encoding: \"" << encoding << "\"";
+        return EncodedWordResult::NotEncodedWord;
+    }
+
+    // encoded-text
+    const char *const textStart = ++scursor;
+    scan = scanToWordEnd(scursor, send, limits);
+    if (scan != FieldScan::Found) {
+        return unterminated(scan, wordStart, send);
+    }
+    const char *const textEnd = scursor;
+    scursor += 2; // "?="
+
+    const bool useDefault = forceCS || charset.isEmpty();
+    const QByteArray &chosenCharset = useDefault ? defaultCS : charset;
+    QTextCodec *const textCodec = textCodecFor(chosenCharset);
+    if (!textCodec) {
+        OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << charset << "\"";
+        return EncodedWordResult::NotEncodedWord;
+    }
+    usedCS = internCharsetName(chosenCharset);
+
+    result = textCodec->toUnicode(decodeTransferEncoding(codec, textStart, textEnd));
+    language = wordLanguage;
+    return EncodedWordResult::Decoded;
+}
+
+bool parseEncodedWord(const char *&scursor, const char *const send, QString &result,
+                      QByteArray &language, QByteArray &usedCS, const QByteArray &defaultCS, bool forceCS)
+{
+    return readEncodedWord(scursor, send, EncodedWordLimits(), result, language, usedCS, defaultCS, forceCS)
+        == EncodedWordResult::Decoded;
+}
+
+} // namespace HeaderParsing
+} // namespace Ostrel

@@ -1,17 +1,410 @@
+// The lexical layer of the structured header grammar: CFWS, comments,
+// quoted strings, atoms, tokens, dot-atoms and phrases (RFC 2822 sections
+// 3.2.1 to 3.2.6, RFC 2045 section 5.1 for tokens).
+#include "grammar/encodedword_p.h"
+#include "grammar/lexical_p.h"
+
+#include "foundation/charclasses_p.h"
+#include "foundation/logging_p.h"
+
 #include <ostrel/headerparsing.h>
 
 namespace Ostrel {
 namespace HeaderParsing {
 
-void eatCFWS(const char *&, const char *const, bool) {}
-bool parseComment(const char *&, const char *const, QString &, bool, bool) { return false; }
-bool parseGenericQuotedString(const char *&, const char *const, QString &, bool, const char, const char) { return false; }
-bool parseAtom(const char *&, const char *const, QByteArray &, bool) { return false; }
-bool parseAtom(const char *&, const char *const, QPair<const char *, int> &, bool) { return false; }
-bool parseToken(const char *&, const char *const, QByteArray &, ParseTokenFlags) { return false; }
-bool parseToken(const char *&, const char *const, QPair<const char *, int> &, ParseTokenFlags) { return false; }
-bool parseDotAtom(const char *&, const char *const, QByteArray &, bool) { return false; }
-bool parsePhrase(const char *&, const char *const, QString &, bool) { return false; }
+void skipHeaderWhitespace(const char *&scursor, const char *const send)
+{
+    while (scursor != send && isHeaderWhitespace(static_cast<unsigned char>(*scursor))) {
+        ++scursor;
+    }
+}
 
+void warnEightBitInAtom(unsigned char ch)
+{
+    OSTREL_TOKENIZER_WARNING << "8Bit character '" << int(static_cast<signed char>(ch)) << "'";
 }
+
+void warnEightBitInQuotedText(unsigned char ch)
+{
+    OSTREL_TOKENIZER_WARNING << "8Bit character '" << QString(QLatin1Char(char(ch))) << "'";
 }
+
+namespace {
+
+void warnPrematureEndOfQuotedText()
+{
+    OSTREL_TOKENIZER_WARNING << "Premature end of GenericQuotedString";
+}
+
+bool isFoldingSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// One encoded-word inside quoted text, from the "?" after "=". When a word
+// runs into a delimiter (or the end) at `blockedAt`, no word that starts
+// before that position can end before it either, so none is tried again.
+bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send, QString &result,
+                                   EncodedWordLimits limits, const char *&blockedAt)
+{
+    if (blockedAt && scursor < blockedAt) {
+        return false;
+    }
+    const char *const start = scursor;
+    QString text;
+    QByteArray language;
+    QByteArray usedCS;
+    switch (readEncodedWord(scursor, send, limits, text, language, usedCS, QByteArray(), false)) {
+    case EncodedWordResult::Decoded:
+        result += text;
+        // Adjacent encoded-words separated by one space join without it
+        // (RFC 2047 section 6.2).
+        if (send - scursor >= 3 && scursor[0] == ' ' && scursor[1] == '=' && scursor[2] == '?') {
+            ++scursor;
+        }
+        return true;
+    case EncodedWordResult::Unterminated:
+        blockedAt = scursor;
+        break;
+    case EncodedWordResult::NotEncodedWord:
+        break;
+    }
+    scursor = start;
+    return false;
+}
+
+// The body of a quoted string or one piece of a comment, up to and
+// including the next `openChar` or `closeChar`.
+//   qcontent = qtext / quoted-pair          (RFC 2822 section 3.2.5)
+//   ccontent = ctext / quoted-pair / comment (RFC 2822 section 3.2.3)
+bool parseQuotedPiece(const char *&scursor, const char *const send, QString &result, bool isCRLF,
+                      const char openChar, const char closeChar, const char *&encodedWordBlockedAt)
+{
+    const EncodedWordLimits limits{openChar, closeChar};
+    while (scursor != send) {
+        const unsigned char ch = static_cast<unsigned char>(*scursor++);
+        if (ch == static_cast<unsigned char>(closeChar) || ch == static_cast<unsigned char>(openChar)) {
+            return true;
+        }
+        switch (ch) {
+        case '\n':
+            if (scursor == send) {
+                warnPrematureEndOfQuotedText();
+                return false;
+            }
+            if (!isCRLF && isFoldingSpace(*scursor)) {
+                result += QLatin1Char(*scursor++); // FWS: the LF goes, the space stays
+            } else {
+                OSTREL_TOKENIZER_WARNING << "Lonely LF character";
+                result += QLatin1Char('\n');
+            }
+            break;
+        case '\r':
+            if (scursor == send) {
+                warnPrematureEndOfQuotedText();
+                return false;
+            }
+            if (*scursor != '\n') {
+                OSTREL_TOKENIZER_WARNING << "Lonely CR character";
+                result += QLatin1Char('\r');
+                break;
+            }
+            if (scursor + 1 == send) {
+                warnPrematureEndOfQuotedText();
+                return false;
+            }
+            if (isFoldingSpace(scursor[1])) {
+                result += QLatin1Char(scursor[1]);
+                scursor += 2;
+            } else {
+                OSTREL_TOKENIZER_WARNING << "Non-folding CRLF";
+                result += QLatin1String("\r\n");
+                ++scursor;
+            }
+            break;
+        case '\\': { // quoted-pair = "\" text
+            if (scursor == send) {
+                warnPrematureEndOfQuotedText();
+                return false;
+            }
+            const unsigned char quoted = static_cast<unsigned char>(*scursor++);
+            if (quoted >= 0x80) {
+                warnEightBitInQuotedText(quoted);
+            }
+            result += QLatin1Char(char(quoted));
+            break;
+        }
+        case '=':
+            if (scursor != send && *scursor == '?'
+                && appendEncodedWordInQuotedText(scursor, send, result, limits, encodedWordBlockedAt)) {
+                break;
+            }
+            result += QLatin1Char('=');
+            break;
+        default:
+            if (ch >= 0x80) {
+                warnEightBitInQuotedText(ch);
+            }
+            result += QLatin1Char(char(ch));
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// CFWS = *([FWS] comment) (([FWS] comment) / FWS)   (RFC 2822 section 3.2.3)
+void eatCFWS(const char *&scursor, const char *const send, bool isCRLF)
+{
+    const EncodedWordScanScope scope(send);
+    QString ignored;
+    while (scursor != send) {
+        const char *const before = scursor;
+        const unsigned char ch = static_cast<unsigned char>(*scursor);
+        if (isHeaderWhitespace(ch)) {
+            ++scursor;
+        } else if (ch == '(') {
+            ++scursor;
+            if (!parseComment(scursor, send, ignored, isCRLF, false)) {
+                scursor = before;
+                return;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+// comment = "(" *([FWS] ccontent) [FWS] ")"   (RFC 2822 section 3.2.3)
+// Nested comments are counted, not recursed into.
+bool parseComment(const char *&scursor, const char *const send, QString &result, bool isCRLF, bool reallySave)
+{
+    const EncodedWordScanScope scope(send);
+    const char *const bodyStart = scursor;
+    const char *lastGood = nullptr;
+    const char *encodedWordBlockedAt = nullptr;
+    int depth = 1;
+    QString pending; // text of comments opened but not yet closed
+    while (depth > 0) {
+        QString piece;
+        if (!parseQuotedPiece(scursor, send, piece, isCRLF, '(', ')', encodedWordBlockedAt)) {
+            scursor = lastGood ? lastGood : bodyStart;
+            return false;
+        }
+        if (scursor[-1] == '(') {
+            if (reallySave) {
+                pending += piece;
+                pending += QLatin1Char('(');
+            }
+            ++depth;
+        } else {
+            if (reallySave) {
+                result += pending;
+                result += piece;
+                if (depth >= 2) {
+                    result += QLatin1Char(')');
+                }
+                pending.clear();
+            }
+            --depth;
+            lastGood = scursor;
+        }
+    }
+    return true;
+}
+
+// quoted-string = [CFWS] DQUOTE *([FWS] qcontent) [FWS] DQUOTE [CFWS]
+//                                                  (RFC 2822 section 3.2.5)
+bool parseGenericQuotedString(const char *&scursor, const char *const send, QString &result, bool isCRLF,
+                              const char openChar, const char closeChar)
+{
+    const EncodedWordScanScope scope(send);
+    const char *encodedWordBlockedAt = nullptr;
+    return parseQuotedPiece(scursor, send, result, isCRLF, openChar, closeChar, encodedWordBlockedAt);
+}
+
+// atom = [CFWS] 1*atext [CFWS]   (RFC 2822 section 3.2.4)
+bool parseAtom(const char *&scursor, const char *const send, QPair<const char *, int> &result, bool allow8Bit)
+{
+    const char *const start = scursor;
+    while (scursor != send) {
+        const unsigned char ch = static_cast<unsigned char>(*scursor);
+        if (isAtomChar(ch)) {
+            ++scursor;
+        } else if (ch >= 0x80 && allow8Bit) {
+            warnEightBitInAtom(ch);
+            ++scursor;
+        } else {
+            break;
+        }
+    }
+    result = qMakePair(start, int(scursor - start));
+    return scursor != start;
+}
+
+bool parseAtom(const char *&scursor, const char *const send, QByteArray &result, bool allow8Bit)
+{
+    QPair<const char *, int> view;
+    if (!parseAtom(scursor, send, view, allow8Bit)) {
+        return false;
+    }
+    result = QByteArray(view.first, view.second);
+    return true;
+}
+
+// token = 1*<any (US-ASCII) CHAR except SPACE, CTLs, or tspecials>
+//                                                  (RFC 2045 section 5.1)
+bool parseToken(const char *&scursor, const char *const send, QPair<const char *, int> &result,
+                ParseTokenFlags flags)
+{
+    const bool acceptEightBit = flags & TokenAcceptEightBit;
+    const bool acceptSlash = flags & TokenAcceptSlash;
+    const char *const start = scursor;
+    while (scursor != send) {
+        const unsigned char ch = static_cast<unsigned char>(*scursor);
+        if (isTokenChar(ch) || (ch == '/' && acceptSlash)) {
+            ++scursor;
+        } else if (ch >= 0x80 && acceptEightBit) {
+            warnEightBitInAtom(ch);
+            ++scursor;
+        } else {
+            break;
+        }
+    }
+    result = qMakePair(start, int(scursor - start));
+    return scursor != start;
+}
+
+bool parseToken(const char *&scursor, const char *const send, QByteArray &result, ParseTokenFlags flags)
+{
+    QPair<const char *, int> view;
+    if (!parseToken(scursor, send, view, flags)) {
+        return false;
+    }
+    result = QByteArray(view.first, view.second);
+    return true;
+}
+
+// dot-atom = [CFWS] dot-atom-text [CFWS]
+// dot-atom-text = 1*atext *("." 1*atext)   (RFC 2822 section 3.2.4)
+// No CFWS is taken after the dot-atom-text.
+bool parseDotAtom(const char *&scursor, const char *const send, QByteArray &result, bool isCRLF)
+{
+    eatCFWS(scursor, send, isCRLF);
+    QPair<const char *, int> atom;
+    if (!parseAtom(scursor, send, atom, false)) {
+        return false;
+    }
+    result.append(atom.first, atom.second);
+    while (send - scursor >= 2 && scursor[0] == '.' && isAtomChar(static_cast<unsigned char>(scursor[1]))) {
+        ++scursor;
+        parseAtom(scursor, send, atom, false);
+        result += '.';
+        result.append(atom.first, atom.second);
+    }
+    return true;
+}
+
+// phrase = 1*word / obs-phrase             (RFC 2822 section 3.2.6)
+// obs-phrase = word *(word / "." / CFWS)   (RFC 2822 section 4.1)
+// word = atom / quoted-string, and encoded-words (RFC 2047 section 5 (3))
+bool parsePhrase(const char *&scursor, const char *const send, QString &result, bool isCRLF)
+{
+    const EncodedWordScanScope scope(send);
+    bool found = false;
+    bool lastWasEncodedWord = false;
+    const char *lastGood = scursor;
+    const auto separateWord = [&]() {
+        if (found) {
+            result += QLatin1Char(' ');
+        }
+    };
+    const auto giveUp = [&]() {
+        if (found) {
+            scursor = lastGood;
+        }
+        return found;
+    };
+
+    if (scursor == send) {
+        return false;
+    }
+    while (scursor != send) {
+        const char *const elementStart = scursor;
+        switch (*scursor) {
+        case '"': {
+            ++scursor;
+            QString text;
+            if (!parseGenericQuotedString(scursor, send, text, isCRLF)) {
+                if (!found) {
+                    return false;
+                }
+                result += QLatin1Char(' ');
+                result += text;
+                return true;
+            }
+            separateWord();
+            result += text;
+            found = true;
+            lastWasEncodedWord = false;
+            lastGood = scursor;
+            break;
+        }
+        case '(': {
+            ++scursor;
+            QString ignored;
+            if (!parseComment(scursor, send, ignored, isCRLF, false)) {
+                scursor = elementStart;
+                return giveUp();
+            }
+            lastWasEncodedWord = false;
+            lastGood = scursor;
+            break;
+        }
+        case '.':
+            if (!found) {
+                return false;
+            }
+            ++scursor;
+            result += (scursor != send && isFoldingSpace(*scursor)) ? QLatin1String(". ") : QLatin1String(".");
+            lastGood = scursor;
+            break;
+        default: {
+            if (*scursor == '=') {
+                ++scursor;
+                QString text;
+                QByteArray language;
+                QByteArray usedCS;
+                if (readEncodedWord(scursor, send, EncodedWordLimits(), text, language, usedCS, QByteArray(), false)
+                    == EncodedWordResult::Decoded) {
+                    if (found && !lastWasEncodedWord) {
+                        result += QLatin1Char(' ');
+                    }
+                    result += text;
+                    found = true;
+                    lastWasEncodedWord = true;
+                    lastGood = scursor;
+                    break;
+                }
+                scursor = elementStart;
+            }
+            QPair<const char *, int> atom;
+            if (!parseAtom(scursor, send, atom, true)) {
+                return giveUp();
+            }
+            separateWord();
+            result += latin1(atom.first, atom.second);
+            found = true;
+            lastWasEncodedWord = false;
+            lastGood = scursor;
+            break;
+        }
+        }
+        skipHeaderWhitespace(scursor, send);
+    }
+    return found;
+}
+
+} // namespace HeaderParsing
+} // namespace Ostrel

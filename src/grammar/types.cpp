@@ -1,6 +1,16 @@
+// The address values: AddrSpec, Mailbox, Address (RFC 2822 section 3.4).
 #include "grammar/types_p.h"
 
+#include "foundation/charclasses_p.h"
+#include "foundation/encoders_p.h"
+#include "foundation/logging_p.h"
+#include "tamber/tamber.h"
+
+#include <ostrel/headerparsing.h>
+#include <ostrel/util.h>
+
 #include <QSharedData>
+#include <QUrl>
 
 namespace Ostrel {
 namespace Types {
@@ -12,33 +22,229 @@ public:
     AddrSpec addrSpec;
 };
 
-QString AddrSpec::asString() const { return QString(); }
-QString AddrSpec::asPrettyString() const { return QString(); }
-bool AddrSpec::isEmpty() const { return local.isEmpty() && domain.isEmpty(); }
+namespace {
 
-Mailbox::Mailbox() : d(new MailboxPrivate) {}
+// local-part as dot-atom-text when it can be, else as a quoted-string
+// (RFC 2822 section 3.4.1).
+QString localPartAsString(const QString &local)
+{
+    bool needsQuotes = false;
+    QString result;
+    result.reserve(local.size() + 2);
+    for (const QChar c : local) {
+        const ushort u = c.unicode();
+        if (u != '.' && !(u < 0x80 && isAtomChar(static_cast<unsigned char>(u)))) {
+            needsQuotes = true;
+            if (u == '\\' || u == '"') {
+                result += QLatin1Char('\\');
+            }
+        }
+        result += c;
+    }
+    if (needsQuotes) {
+        result.prepend(QLatin1Char('"'));
+        result += QLatin1Char('"');
+    }
+    return result;
+}
+
+QString asString(const AddrSpec &addrSpec, const QString &domain)
+{
+    if (addrSpec.isEmpty()) {
+        return QString();
+    }
+    QString result = localPartAsString(addrSpec.local);
+    if (!domain.isEmpty()) {
+        result += QLatin1Char('@');
+        result += domain;
+    }
+    return result;
+}
+
+} // namespace
+
+QString AddrSpec::asString() const
+{
+    return Types::asString(*this, domain);
+}
+
+QString AddrSpec::asPrettyString() const
+{
+    // IDNA ToUnicode (RFC 3490 section 4.2) of an ACE domain.
+    const QString prettyDomain = domain.contains(QLatin1String("xn--"))
+        ? QUrl::fromAce(domain.toLatin1()) : domain;
+    return Types::asString(*this, prettyDomain);
+}
+
+bool AddrSpec::isEmpty() const
+{
+    return local.isEmpty() && domain.isEmpty();
+}
+
+Mailbox::Mailbox()
+    : d(new MailboxPrivate)
+{
+}
+
 Mailbox::Mailbox(const Mailbox &other) = default;
 Mailbox &Mailbox::operator=(const Mailbox &other) = default;
 Mailbox::~Mailbox() = default;
-QString Mailbox::name() const { return d->displayName; }
-bool Mailbox::hasName() const { return !d->displayName.isEmpty(); }
-void Mailbox::setName(const QString &name) { d->displayName = name; }
-void Mailbox::setNameFrom7Bit(const QByteArray &, const QByteArray &) {}
-AddrSpec Mailbox::addrSpec() const { return d->addrSpec; }
-void Mailbox::setAddress(const AddrSpec &addr) { d->addrSpec = addr; }
-void Mailbox::setAddress(const QByteArray &) {}
-bool Mailbox::hasAddress() const { return !d->addrSpec.isEmpty(); }
-QByteArray Mailbox::address() const { return QByteArray(); }
-QString Mailbox::prettyAddress(Quoting) const { return QString(); }
-QByteArray Mailbox::as7BitString(const QByteArray &) const { return QByteArray(); }
-void Mailbox::from7BitString(const QByteArray &) {}
-void Mailbox::fromUnicodeString(const QString &) {}
-QVector<Mailbox> Mailbox::listFromUnicodeString(const QString &) { return {}; }
-QVector<Mailbox> Mailbox::listFrom7BitString(const QByteArray &) { return {}; }
-QString Mailbox::listToUnicodeString(const QVector<Mailbox> &) { return QString(); }
+
+QString Mailbox::name() const
+{
+    return d->displayName;
+}
+
+bool Mailbox::hasName() const
+{
+    return !d->displayName.isEmpty();
+}
+
+void Mailbox::setName(const QString &name)
+{
+    d->displayName = removeBidiControlChars(name);
+}
+
+void Mailbox::setNameFrom7Bit(const QByteArray &name, const QByteArray &defaultCharset)
+{
+    QByteArray usedCharset;
+    setName(Tamber::decodeRFC2047String(name, usedCharset, defaultCharset, Tamber::NoOption));
+}
+
+AddrSpec Mailbox::addrSpec() const
+{
+    return d->addrSpec;
+}
+
+void Mailbox::setAddress(const AddrSpec &addr)
+{
+    d->addrSpec = addr;
+}
+
+namespace {
+
+// angle-addr, or else addr-spec from where the first attempt stopped.
+bool parseAddressBytes(const QByteArray &address, AddrSpec &result)
+{
+    const char *cursor = address.constData();
+    const char *const end = cursor + address.size();
+    if (HeaderParsing::parseAngleAddr(cursor, end, result, false)) {
+        return true;
+    }
+    return HeaderParsing::parseAddrSpec(cursor, end, result, false);
+}
+
+} // namespace
+
+void Mailbox::setAddress(const QByteArray &addr)
+{
+    AddrSpec addrSpec;
+    if (!parseAddressBytes(addr, addrSpec)) {
+        qCWarning(OSTREL_LOG) << "Mailbox: Invalid address";
+        return;
+    }
+    setAddress(addrSpec);
+}
+
+bool Mailbox::hasAddress() const
+{
+    return !d->addrSpec.isEmpty();
+}
+
+QByteArray Mailbox::address() const
+{
+    return d->addrSpec.asString().toLatin1();
+}
+
+QString Mailbox::prettyAddress(Quoting quoting) const
+{
+    if (!hasName()) {
+        return QString::fromLatin1(address());
+    }
+    QString s = name();
+    if (quoting != NameAsIs) {
+        addQuotes(s, quoting == NameAlwaysQuoted);
+    }
+    if (hasAddress()) {
+        s += QLatin1String(" <");
+        s += QString::fromLatin1(address());
+        s += QLatin1Char('>');
+    }
+    return s;
+}
+
+QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
+{
+    if (!hasName()) {
+        return address();
+    }
+    QByteArray rv;
+    if (isUsAscii(name())) {
+        rv = name().toLatin1();
+        addQuotes(rv, false);
+    } else {
+        rv = toEncodedWords(name(), encCharset, true, false);
+    }
+    if (hasAddress()) {
+        rv += " <";
+        rv += address();
+        rv += '>';
+    }
+    return rv;
+}
+
+void Mailbox::from7BitString(const QByteArray &s)
+{
+    const char *cursor = s.constData();
+    HeaderParsing::parseMailbox(cursor, cursor + s.size(), *this, false);
+}
+
+void Mailbox::fromUnicodeString(const QString &s)
+{
+    from7BitString(toEncodedAddressText(s, QByteArrayLiteral("utf-8")));
+}
+
+QVector<Mailbox> Mailbox::listFromUnicodeString(const QString &s)
+{
+    return listFrom7BitString(toEncodedAddressText(s, QByteArrayLiteral("utf-8")));
+}
+
+QVector<Mailbox> Mailbox::listFrom7BitString(const QByteArray &s)
+{
+    const char *cursor = s.constData();
+    QVector<Address> addresses;
+    if (!HeaderParsing::parseAddressList(cursor, cursor + s.size(), addresses, false)) {
+        return {};
+    }
+    QVector<Mailbox> mailboxes;
+    for (const Address &address : qAsConst(addresses)) {
+        mailboxes += address.members;
+    }
+    return mailboxes;
+}
+
+QString Mailbox::listToUnicodeString(const QVector<Mailbox> &mailboxes)
+{
+    QStringList pretty;
+    pretty.reserve(mailboxes.size());
+    for (const Mailbox &mailbox : mailboxes) {
+        pretty.append(mailbox.prettyAddress(NameAsIs));
+    }
+    return pretty.join(QLatin1String(", "));
+}
 
 } // namespace Types
 
-bool stringToMailbox(const QByteArray &, const QString &, Types::Mailbox &) { return false; }
+bool stringToMailbox(const QByteArray &address, const QString &displayName, Types::Mailbox &mbox)
+{
+    mbox.setName(displayName);
+    Types::AddrSpec addrSpec;
+    if (!Types::parseAddressBytes(address, addrSpec)) {
+        qCWarning(OSTREL_LOG) << "stringToMailbox: Invalid address";
+        return false;
+    }
+    mbox.setAddress(addrSpec);
+    return true;
+}
 
 } // namespace Ostrel

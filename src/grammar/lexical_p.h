@@ -1,0 +1,28 @@
+// Pieces shared by the productions of the header grammar.
+#ifndef OSTREL_LEXICAL_P_H
+#define OSTREL_LEXICAL_P_H
+
+#include <QByteArray>
+#include <QString>
+
+namespace Ostrel {
+namespace HeaderParsing {
+
+// Skips HT, LF, CR and SP (no comments).
+void skipHeaderWhitespace(const char *&scursor, const char *const send);
+
+// An 8-bit byte taken into an atom or a token.
+void warnEightBitInAtom(unsigned char ch);
+
+// An 8-bit byte taken into a quoted string or a comment.
+void warnEightBitInQuotedText(unsigned char ch);
+
+inline QString latin1(const char *begin, int length)
+{
+    return QString::fromLatin1(begin, length);
+}
+
+} // namespace HeaderParsing
+} // namespace Ostrel
+
+#endif
