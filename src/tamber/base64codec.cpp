@@ -89,25 +89,46 @@ public:
     }
 
 private:
-    // The hot loop: four alphabet characters into three bytes, while the
-    // input holds a whole quantum of them and the output has room.
+    // The hot loop: alphabet characters into bytes, a whole quantum at a
+    // time, while the input holds one and the output has room. Skipped
+    // bytes between quanta (line breaks) leave the state as it is.
     static void decodeQuads(const unsigned char *&s, const unsigned char *const e, char *&dcursor, const char *const dend)
     {
-        while (e - s >= 4 && dend - dcursor >= 3) {
-            const unsigned int a = decodeTable.value[s[0]];
-            const unsigned int b = decodeTable.value[s[1]];
-            const unsigned int c = decodeTable.value[s[2]];
-            const unsigned int d = decodeTable.value[s[3]];
-            if ((a | b | c | d) & 0xC0) {
-                return; // padding or a skipped character: the careful path
+        for (;;) {
+            while (e - s >= 8 && dend - dcursor >= 6 && decodeQuad(s, dcursor) && decodeQuad(s + 4, dcursor + 3)) {
+                s += 8;
+                dcursor += 6;
             }
-            const unsigned int triple = (a << 18) | (b << 12) | (c << 6) | d;
-            dcursor[0] = char(triple >> 16);
-            dcursor[1] = char((triple >> 8) & 0xFF);
-            dcursor[2] = char(triple & 0xFF);
-            dcursor += 3;
-            s += 4;
+            if (e - s < 4 || dend - dcursor < 3) {
+                return;
+            }
+            if (decodeQuad(s, dcursor)) {
+                s += 4;
+                dcursor += 3;
+            } else if (decodeTable.value[*s] == NotInAlphabet) {
+                ++s;
+            } else {
+                return; // padding or a skipped byte inside the quantum: the careful path
+            }
         }
+    }
+
+    // Writes three bytes when the four characters at s are all alphabet
+    // characters; writes nothing otherwise.
+    static inline bool decodeQuad(const unsigned char *s, char *out)
+    {
+        const quint32 a = decodeTable.value[s[0]];
+        const quint32 b = decodeTable.value[s[1]];
+        const quint32 c = decodeTable.value[s[2]];
+        const quint32 d = decodeTable.value[s[3]];
+        if ((a | b | c | d) & 0xC0) {
+            return false;
+        }
+        const quint32 triple = (a << 18) | (b << 12) | (c << 6) | d;
+        out[0] = char(triple >> 16);
+        out[1] = char((triple >> 8) & 0xFF);
+        out[2] = char(triple & 0xFF);
+        return true;
     }
 
     PendingOutput m_pending;
@@ -168,13 +189,22 @@ public:
 private:
     void encodeWholeGroups(const char *&scursor, const char *const send, char *&dcursor, const char *const dend)
     {
-        while (send - scursor >= 3 && dend - dcursor >= 6) {
-            m_group[0] = static_cast<unsigned char>(scursor[0]);
-            m_group[1] = static_cast<unsigned char>(scursor[1]);
-            m_group[2] = static_cast<unsigned char>(scursor[2]);
-            scursor += 3;
-            dcursor += writeGroup(dcursor, 3);
+        const unsigned char *s = reinterpret_cast<const unsigned char *>(scursor);
+        while (send - reinterpret_cast<const char *>(s) >= 3 && dend - dcursor >= 6) {
+            if (m_insertLineBreaks && m_lineLength >= base64LineLength) {
+                dcursor += writeNewline(dcursor, m_newline);
+                m_lineLength = 0;
+            }
+            const quint32 triple = (quint32(s[0]) << 16) | (quint32(s[1]) << 8) | s[2];
+            dcursor[0] = base64Alphabet[triple >> 18];
+            dcursor[1] = base64Alphabet[(triple >> 12) & 0x3F];
+            dcursor[2] = base64Alphabet[(triple >> 6) & 0x3F];
+            dcursor[3] = base64Alphabet[triple & 0x3F];
+            dcursor += 4;
+            m_lineLength += 4;
+            s += 3;
         }
+        scursor = reinterpret_cast<const char *>(s);
     }
 
     // Writes the four characters of a group of 1..3 input bytes, padded

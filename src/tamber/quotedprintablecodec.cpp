@@ -42,14 +42,20 @@ public:
             return false;
         }
         while (scursor != send) {
-            const unsigned char c = static_cast<unsigned char>(*scursor++);
-            Chunk out;
-            encodeByte(c, out);
-            if (out.length > 0) {
-                m_pending.write(out.bytes, out.length, dcursor, dend);
-                if (!m_pending.isEmpty()) {
-                    return false;
+            if (dend - dcursor >= maxOutputPerByte) {
+                copyLiterals(scursor, send, dcursor, dend);
+                if (scursor == send) {
+                    break;
                 }
+                encodeByte(static_cast<unsigned char>(*scursor++), dcursor);
+                continue;
+            }
+            char chunk[maxOutputPerByte];
+            char *out = chunk;
+            encodeByte(static_cast<unsigned char>(*scursor++), out);
+            m_pending.write(chunk, int(out - chunk), dcursor, dend);
+            if (!m_pending.isEmpty()) {
+                return false;
             }
         }
         return true;
@@ -60,7 +66,8 @@ public:
         if (!m_pending.flush(dcursor, dend)) {
             return false;
         }
-        Chunk out;
+        char chunk[maxOutputPerByte];
+        char *out = chunk;
         // The end of the data ends the last line: white space there is
         // encoded (rule 3), a held CR is no line break.
         if (m_heldCR) {
@@ -70,19 +77,32 @@ public:
         } else {
             writeHeldWhitespace(out, true);
         }
-        m_pending.write(out.bytes, out.length, dcursor, dend);
+        m_pending.write(chunk, int(out - chunk), dcursor, dend);
         return m_pending.isEmpty();
     }
 
 private:
-    struct Chunk {
-        char bytes[32];
-        int length = 0;
-    };
+    // Held white space, a held CR, the byte itself, each after a soft break.
+    enum { maxOutputPerByte = 32 };
+
+    // The common case: a run of bytes that stand for themselves, with
+    // nothing held and room on the line.
+    void copyLiterals(const char *&scursor, const char *const send, char *&dcursor, const char *const dend)
+    {
+        if (m_heldWhitespace || m_heldCR) {
+            return;
+        }
+        int room = qMin(int(qMin<qint64>(send - scursor, dend - dcursor)), maxLineContent - m_lineLength);
+        while (room > 0 && literalTable.literal[static_cast<unsigned char>(*scursor)]) {
+            *dcursor++ = *scursor++;
+            ++m_lineLength;
+            --room;
+        }
+    }
 
     // A SP or HT is held until the next byte shows whether it ends a line;
     // in CRLF mode a CR is held until we know whether LF follows.
-    void encodeByte(unsigned char c, Chunk &out)
+    void encodeByte(unsigned char c, char *&out)
     {
         const bool crlfMode = m_newline == NewlineCRLF;
         if (m_heldCR) {
@@ -113,7 +133,7 @@ private:
         writeToken(out, c);
     }
 
-    void writeHeldWhitespace(Chunk &out, bool endsLine)
+    void writeHeldWhitespace(char *&out, bool endsLine)
     {
         if (!m_heldWhitespace) {
             return;
@@ -127,7 +147,7 @@ private:
         }
     }
 
-    void writeToken(Chunk &out, unsigned char c)
+    void writeToken(char *&out, unsigned char c)
     {
         if (literalTable.literal[c]) {
             writeLiteral(out, c);
@@ -136,35 +156,36 @@ private:
         }
     }
 
-    void writeLiteral(Chunk &out, unsigned char c)
+    void writeLiteral(char *&out, unsigned char c)
     {
         makeRoom(out, 1);
-        out.bytes[out.length++] = char(c);
+        *out++ = char(c);
         m_lineLength += 1;
     }
 
-    void writeEscaped(Chunk &out, unsigned char c)
+    void writeEscaped(char *&out, unsigned char c)
     {
         makeRoom(out, 3);
-        out.bytes[out.length++] = '=';
-        out.bytes[out.length++] = upperHexDigit(c >> 4);
-        out.bytes[out.length++] = upperHexDigit(c);
+        out[0] = '=';
+        out[1] = upperHexDigit(c >> 4);
+        out[2] = upperHexDigit(c);
+        out += 3;
         m_lineLength += 3;
     }
 
     // Rule 5: a soft line break before a token that would not fit.
-    void makeRoom(Chunk &out, int tokenLength)
+    void makeRoom(char *&out, int tokenLength)
     {
         if (m_lineLength + tokenLength > maxLineContent) {
-            out.bytes[out.length++] = '=';
-            out.length += writeNewline(out.bytes + out.length, m_newline);
+            *out++ = '=';
+            out += writeNewline(out, m_newline);
             m_lineLength = 0;
         }
     }
 
-    void writeHardBreak(Chunk &out)
+    void writeHardBreak(char *&out)
     {
-        out.length += writeNewline(out.bytes + out.length, m_newline);
+        out += writeNewline(out, m_newline);
         m_lineLength = 0;
     }
 
@@ -196,6 +217,9 @@ public:
                 }
                 if (scursor == send) {
                     break;
+                }
+                if (decodeWholeEscape(scursor, send, dcursor, dend)) {
+                    continue;
                 }
                 ++scursor; // the "="
                 m_state = AfterEquals;
@@ -246,6 +270,28 @@ private:
         dcursor += n;
         scursor += n;
         return n == run;
+    }
+
+    // The common case: "=XX" or "=\n" wholly in the input, with room for
+    // the byte. Anything else goes through the states one byte at a time.
+    static bool decodeWholeEscape(const char *&scursor, const char *const send, char *&dcursor, const char *const dend)
+    {
+        if (send - scursor < 3) {
+            return false;
+        }
+        const unsigned char first = static_cast<unsigned char>(scursor[1]);
+        if (first == '\n') {
+            scursor += 2;
+            return true;
+        }
+        const int high = hexValue(first);
+        const int low = hexValue(static_cast<unsigned char>(scursor[2]));
+        if (high < 0 || low < 0 || dcursor == dend) {
+            return false;
+        }
+        *dcursor++ = char((high << 4) | low);
+        scursor += 3;
+        return true;
     }
 
     // Feeds one byte after an "="; false when the byte does not belong to

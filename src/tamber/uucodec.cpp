@@ -110,16 +110,22 @@ public:
                 scursor = send;
                 break;
             }
-            const char c = *scursor++;
-            if (c == '\n') {
-                decodeLine(dcursor, dend);
-                if (!m_pending.isEmpty()) {
-                    return false;
-                }
-            } else if (m_lineLength < maxLineLength) {
-                m_line[m_lineLength++] = c;
+            const void *newline = std::memchr(scursor, '\n', size_t(send - scursor));
+            const char *const lineEnd = newline ? static_cast<const char *>(newline) : send;
+            if (m_lineLength == 0 && !m_lineTooLong && newline) {
+                // A whole line in the input: read it where it stands.
+                decodeLine(scursor, int(lineEnd - scursor), dcursor, dend);
             } else {
-                m_lineTooLong = true;
+                collect(scursor, lineEnd);
+                if (newline) {
+                    decodeLine(m_line, m_lineLength, dcursor, dend);
+                    m_lineLength = 0;
+                    m_lineTooLong = false;
+                }
+            }
+            scursor = newline ? lineEnd + 1 : send;
+            if (!m_pending.isEmpty()) {
+                return false;
             }
         }
         return true;
@@ -130,55 +136,63 @@ public:
         if (!m_pending.flush(dcursor, dend)) {
             return false;
         }
-        if (!m_ended) {
-            decodeLine(dcursor, dend); // a last line without a line break
+        if (!m_ended && (m_lineLength > 0 || m_lineTooLong)) {
+            decodeLine(m_line, m_lineLength, dcursor, dend); // a last line without a line break
+            m_lineLength = 0;
+            m_lineTooLong = false;
         }
         return m_pending.isEmpty();
     }
 
 private:
     // 1 length character, 84 data characters for the largest length (63),
-    // a check character and a CR.
+    // two check characters and a CR.
     enum { maxLineLength = 88 };
 
-    void decodeLine(char *&dcursor, const char *const dend)
+    // Keeps the start of a line that continues in the next input chunk.
+    void collect(const char *begin, const char *end)
     {
-        int length = m_lineLength;
-        const bool tooLong = m_lineTooLong;
-        m_lineLength = 0;
-        m_lineTooLong = false;
-        if (tooLong || m_ended) {
-            return;
+        const int n = int(qMin<qint64>(end - begin, maxLineLength - m_lineLength));
+        std::memcpy(m_line + m_lineLength, begin, size_t(n));
+        m_lineLength += n;
+        if (begin + n != end) {
+            m_lineTooLong = true;
         }
-        if (length > 0 && m_line[length - 1] == '\r') {
+    }
+
+    void decodeLine(const char *line, int length, char *&dcursor, const char *const dend)
+    {
+        if (m_lineTooLong || length > maxLineLength) {
+            return; // no data line is that long
+        }
+        if (length > 0 && line[length - 1] == '\r') {
             --length;
         }
-        if (isEndLine(length)) {
+        if (isEndLine(line, length)) {
             m_ended = true;
             return;
         }
         char out[PendingOutput::Capacity];
-        const int n = decodeDataLine(length, out);
+        const int n = decodeDataLine(reinterpret_cast<const unsigned char *>(line), length, out);
         if (n > 0) {
             m_pending.write(out, n, dcursor, dend);
         }
     }
 
-    bool isEndLine(int length) const
+    static bool isEndLine(const char *line, int length)
     {
-        while (length > 0 && (m_line[length - 1] == ' ' || m_line[length - 1] == '\t')) {
+        while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) {
             --length;
         }
-        return length == 3 && std::memcmp(m_line, "end", 3) == 0;
+        return length == 3 && std::memcmp(line, "end", 3) == 0;
     }
 
     // The bytes of one data line, or 0 when the line is no data line.
-    int decodeDataLine(int length, char *out) const
+    static int decodeDataLine(const unsigned char *line, int length, char *out)
     {
         if (length < 1) {
             return 0;
         }
-        const unsigned char *const line = reinterpret_cast<const unsigned char *>(m_line);
         for (int i = 0; i < length; ++i) {
             if (!isUuChar(line[i])) {
                 return 0;

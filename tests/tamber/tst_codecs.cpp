@@ -553,7 +553,7 @@ void CodecsTest::decoderStopsAtFullOutput()
     const char *scursor = encoded.constData();
     char *dcursor = buffer;
     QVERIFY(!decoder->decode(scursor, encoded.constData() + encoded.size(), dcursor, buffer + 4));
-    QCOMPARE(dcursor, buffer + 4);
+    QCOMPARE(int(dcursor - buffer), 4);
     QCOMPARE(buffer[4], guardByte);
     QCOMPARE(QByteArray(buffer, 4), QByteArray("foob"));
     dcursor = buffer;
