@@ -25,7 +25,7 @@ constexpr const char OSTREL_TRANSLATION_DOMAIN[] = "libostrel5";
 
 // Marks a text for extraction by xgettext without translating it, for texts
 // kept in tables and translated where they are used.
-#define lingotNoop(text) text
+#define LINGOT_NOOP(text) text
 
 // The translation of text in domain, or text itself.
 QString lingotd(const char *domain, const char *text);

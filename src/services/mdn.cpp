@@ -27,23 +27,23 @@ struct DispositionRow {
 // RFC 3798 section 3.2.6.2, with the explanation for the report's first part.
 const DispositionRow dispositionTable[] = {
     { TypeDisplayed, "displayed",
-      lingotNoop("The message sent on ${date} to ${to} with subject \"${subject}\" has been displayed. "
+      LINGOT_NOOP("The message sent on ${date} to ${to} with subject \"${subject}\" has been displayed. "
                  "This is no guarantee that the message has been read or understood.") },
     { TypeDeleted, "deleted",
-      lingotNoop("The message sent on ${date} to ${to} with subject \"${subject}\" has been deleted unseen. "
+      LINGOT_NOOP("The message sent on ${date} to ${to} with subject \"${subject}\" has been deleted unseen. "
                  "This is no guarantee that the message will not be \"undeleted\" and nonetheless read "
                  "later on.") },
     { TypeDispatched, "dispatched",
-      lingotNoop("The message sent on ${date} to ${to} with subject \"${subject}\" has been dispatched. "
+      LINGOT_NOOP("The message sent on ${date} to ${to} with subject \"${subject}\" has been dispatched. "
                  "This is no guarantee that the message will not be read later on.") },
     { TypeProcessed, "processed",
-      lingotNoop("The message sent on ${date} to ${to} with subject \"${subject}\" has been processed by "
+      LINGOT_NOOP("The message sent on ${date} to ${to} with subject \"${subject}\" has been processed by "
                  "some automatic means.") },
     { TypeDenied, "denied",
-      lingotNoop("The message sent on ${date} to ${to} with subject \"${subject}\" has been acted upon. "
+      LINGOT_NOOP("The message sent on ${date} to ${to} with subject \"${subject}\" has been acted upon. "
                  "The sender does not wish to disclose more details to you than that.") },
     { TypeFailed, "failed",
-      lingotNoop("Generation of a Message Disposition Notification for the message sent on ${date} to "
+      LINGOT_NOOP("Generation of a Message Disposition Notification for the message sent on ${date} to "
                  "${to} with subject \"${subject}\" failed. Reason is given in the Failure: header "
                  "field below.") },
 };
