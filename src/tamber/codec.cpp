@@ -43,9 +43,25 @@ Codec *Codec::codecForName(const QByteArray &name)
     return codecForName(name.constData());
 }
 
+namespace {
+
+// A bound clamped at INT_MAX means that the result could not be held in a
+// QByteArray at all; such a conversion yields an empty result instead of a
+// failed allocation.
+bool fitsInByteArray(int bound)
+{
+    return bound < INT_MAX - 64;
+}
+
+} // namespace
+
 QByteArray Codec::encode(const QByteArray &in, NewlineType nl) const
 {
-    QByteArray out(maxEncodedSizeFor(in.size(), nl), Qt::Uninitialized);
+    const int bound = maxEncodedSizeFor(in.size(), nl);
+    if (!fitsInByteArray(bound)) {
+        return QByteArray();
+    }
+    QByteArray out(bound, Qt::Uninitialized);
     QScopedPointer<Encoder> encoder(makeEncoder(nl));
     const char *scursor = in.constData();
     const char *const send = scursor + in.size();
@@ -61,7 +77,11 @@ QByteArray Codec::encode(const QByteArray &in, NewlineType nl) const
 
 QByteArray Codec::decode(const QByteArray &in, NewlineType nl) const
 {
-    QByteArray out(maxDecodedSizeFor(in.size(), nl), Qt::Uninitialized);
+    const int bound = maxDecodedSizeFor(in.size(), nl);
+    if (!fitsInByteArray(bound)) {
+        return QByteArray();
+    }
+    QByteArray out(bound, Qt::Uninitialized);
     QScopedPointer<Decoder> decoder(makeDecoder(nl));
     const char *scursor = in.constData();
     const char *const send = scursor + in.size();

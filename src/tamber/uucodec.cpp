@@ -307,7 +307,7 @@ void uudecode(const QByteArray &in, QByteArray &out)
     const Codec *codec = Internal::uuencodeCodec();
     const int start = Internal::dataStart(in);
     const int inSize = in.size() - start;
-    out.resize(codec->maxDecodedSizeFor(inSize));
+    out.resize(codec->maxDecodedSizeFor(inSize)); // 3/4 of the input: always representable
     QScopedPointer<Decoder> decoder(codec->makeDecoder());
     const char *scursor = in.constData() + start;
     const char *const send = in.constData() + in.size();

@@ -106,6 +106,19 @@ QByteArray randomText(int size, quint32 seed)
     return bytes;
 }
 
+// Bytes that start, end or break the constructs of every decoder, so that
+// random input hits malformed sequences of each at chunk boundaries.
+QByteArray randomGarbage(int size, quint32 seed)
+{
+    static const char alphabet[] = "==%%__ \t\r\n\n`M#0VAZaz09+/?\x80\xfe";
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = alphabet[generator.bounded(int(sizeof(alphabet) - 1))];
+    }
+    return bytes;
+}
+
 int longestLine(const QByteArray &text)
 {
     int longest = 0;
@@ -157,6 +170,8 @@ private Q_SLOTS:
     void streamingRoundTrip_data();
     void streamingRoundTrip();
     void decoderStopsAtFullOutput();
+    void malformedInput_data();
+    void malformedInput();
 };
 
 void CodecsTest::codecLookup_data()
@@ -560,6 +575,36 @@ void CodecsTest::decoderStopsAtFullOutput()
     QVERIFY(decoder->decode(scursor, encoded.constData() + encoded.size(), dcursor, buffer + 4));
     QVERIFY(decoder->finish(dcursor, buffer + 4));
     QCOMPARE(QByteArray(buffer, int(dcursor - buffer)), QByteArray("ar"));
+}
+
+void CodecsTest::malformedInput_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("input");
+    const QByteArray codecs[] = {"base64", "b", "quoted-printable", "x-uuencode", "q", "x-ostrel-rfc2231"};
+    for (const QByteArray &codec : codecs) {
+        QTest::addRow("%s, random bytes", codec.constData()) << codec << randomBytes(5000, 21);
+        QTest::addRow("%s, escapes and line breaks", codec.constData()) << codec << randomGarbage(5000, 22);
+        QTest::addRow("%s, a long line", codec.constData()) << codec << (QByteArray(300, 'M') + "\n#0V%T\n");
+        QTest::addRow("%s, escape at the very end", codec.constData()) << codec << QByteArray("abc=4");
+    }
+}
+
+// Whatever the input, decoding stays within maxDecodedSizeFor, and the
+// streamed result does not depend on where the chunks end.
+void CodecsTest::malformedInput()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, input);
+    const Codec *c = Codec::codecForName(codec);
+    const QByteArray whole = c->decode(input);
+    QVERIFY(whole.size() <= c->maxDecodedSizeFor(input.size()));
+    const int chunkings[][2] = {{1, 1}, {7, 5}, {3, 4096}, {4096, 3}};
+    for (const auto &chunking : chunkings) {
+        QByteArray streamed;
+        QVERIFY(streamDecode(c, input, chunking[0], chunking[1], streamed));
+        QCOMPARE(streamed, whole);
+    }
 }
 
 QTEST_GUILESS_MAIN(CodecsTest)
