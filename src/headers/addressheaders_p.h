@@ -1,0 +1,38 @@
+// Private data of the address headers.
+#ifndef OSTREL_HEADERS_ADDRESSHEADERS_P_H
+#define OSTREL_HEADERS_ADDRESSHEADERS_P_H
+
+#include "headers/structured_p.h"
+
+#include <ostrel/types.h>
+
+#include <QVector>
+
+namespace Ostrel {
+namespace Headers {
+namespace Generics {
+
+class MailboxListPrivate : public AddressPrivate
+{
+public:
+    QVector<Types::Mailbox> mailboxes;
+};
+
+class AddressListPrivate : public AddressPrivate
+{
+public:
+    QVector<Types::Address> entries; // single mailboxes have an empty groupName
+};
+
+} // namespace Generics
+
+class ReturnPathPrivate : public Generics::AddressPrivate
+{
+public:
+    Types::Mailbox path;
+};
+
+} // namespace Headers
+} // namespace Ostrel
+
+#endif

@@ -1,0 +1,202 @@
+// Address lists (RFC 2822 section 3.4): To, Cc, Bcc and Reply-To.
+#include <ostrel/headerparsing.h>
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+
+#include "foundation/charsetcache_p.h"
+#include "foundation/encoders_p.h"
+#include "grammar/types_p.h"
+#include "headers/addressheaders_p.h"
+#include "headers/namedheader_p.h"
+
+namespace Ostrel {
+namespace Headers {
+namespace Generics {
+namespace {
+
+bool holdsLineBreak(const QString &s)
+{
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+}
+
+// display-name = phrase (RFC 2822 section 3.4): quoted where it needs it,
+// encoded-words (RFC 2047 section 5 (3)) for non-ASCII text or line breaks.
+QByteArray groupDisplayName(const QString &name, const QByteArray &charset)
+{
+    if (isUsAscii(name) && !holdsLineBreak(name)) {
+        QByteArray quoted = name.toLatin1();
+        addQuotes(quoted, false);
+        return quoted;
+    }
+    return toEncodedWords(name, charset, true, false);
+}
+
+QByteArray joinedMailboxes(const QVector<Types::Mailbox> &members, const QByteArray &charset)
+{
+    QByteArray result;
+    for (int i = 0; i < members.size(); ++i) {
+        if (i > 0) {
+            result += ", ";
+        }
+        result += members.at(i).as7BitString(charset);
+    }
+    return result;
+}
+
+// group = display-name ":" [group-list] ";"   (RFC 5322 section 3.4)
+QByteArray groupString(const Types::Address &group, const QByteArray &charset)
+{
+    QByteArray result = groupDisplayName(group.groupName, charset);
+    result += ':';
+    if (!group.members.isEmpty()) {
+        result += ' ';
+        result += joinedMailboxes(group.members, charset);
+    }
+    result += ';';
+    return result;
+}
+
+} // namespace
+
+AddressList::AddressList()
+    : Address(new AddressListPrivate)
+{
+}
+
+AddressList::AddressList(AddressListPrivate *dd)
+    : Address(dd)
+{
+}
+
+AddressList::~AddressList()
+{
+    delete d_ptr;
+    d_ptr = nullptr;
+}
+
+QByteArray AddressList::as7BitString(bool withHeaderType) const
+{
+    Q_D(const AddressList);
+    if (d->entries.isEmpty()) {
+        return QByteArray();
+    }
+    QByteArray result;
+    if (withHeaderType) {
+        result = typeIntro();
+    }
+    bool first = true;
+    for (const Types::Address &entry : d->entries) {
+        const QByteArray written = entry.groupName.isEmpty()
+            ? joinedMailboxes(entry.members, d->charset)
+            : groupString(entry, d->charset);
+        if (written.isEmpty()) {
+            continue;
+        }
+        if (!first) {
+            result += ", ";
+        }
+        first = false;
+        result += written;
+    }
+    return result;
+}
+
+void AddressList::fromUnicodeString(const QString &s, const QByteArray &b)
+{
+    Q_D(AddressList);
+    d->charset = internCharsetName(b);
+    from7BitString(toEncodedAddressText(s, b));
+}
+
+QString AddressList::asUnicodeString() const
+{
+    return Types::Mailbox::listToUnicodeString(mailboxes());
+}
+
+void AddressList::clear()
+{
+    Q_D(AddressList);
+    d->entries.clear();
+}
+
+bool AddressList::isEmpty() const
+{
+    Q_D(const AddressList);
+    return d->entries.isEmpty();
+}
+
+// address-list = address *("," address); groups stay groups.
+bool AddressList::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    Q_D(AddressList);
+    QVector<Types::Address> maybeAddressList;
+    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
+        return false;
+    }
+    d->entries = maybeAddressList;
+    return true;
+}
+
+void AddressList::addAddress(const Types::Mailbox &mbox)
+{
+    Q_D(AddressList);
+    Types::Address entry;
+    entry.members.append(mbox);
+    d->entries.append(entry);
+}
+
+void AddressList::addAddress(const QByteArray &address, const QString &displayName)
+{
+    Types::Mailbox mbox;
+    if (stringToMailbox(address, displayName, mbox)) {
+        addAddress(mbox);
+    }
+}
+
+QVector<QByteArray> AddressList::addresses() const
+{
+    QVector<QByteArray> result;
+    const QVector<Types::Mailbox> all = mailboxes();
+    result.reserve(all.size());
+    for (const Types::Mailbox &mbox : all) {
+        result.append(mbox.address());
+    }
+    return result;
+}
+
+QStringList AddressList::displayNames() const
+{
+    QStringList result;
+    const QVector<Types::Mailbox> all = mailboxes();
+    result.reserve(all.size());
+    for (const Types::Mailbox &mbox : all) {
+        const QString name = mbox.name();
+        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+    }
+    return result;
+}
+
+QString AddressList::displayString() const
+{
+    return displayNames().join(QLatin1String(", "));
+}
+
+QVector<Types::Mailbox> AddressList::mailboxes() const
+{
+    Q_D(const AddressList);
+    QVector<Types::Mailbox> result;
+    for (const Types::Address &entry : d->entries) {
+        result += entry.members;
+    }
+    return result;
+}
+
+} // namespace Generics
+
+OSTREL_NAMED_HEADER(To, "To")
+OSTREL_NAMED_HEADER(Cc, "Cc")
+OSTREL_NAMED_HEADER(Bcc, "Bcc")
+OSTREL_NAMED_HEADER(ReplyTo, "Reply-To")
+
+} // namespace Headers
+} // namespace Ostrel

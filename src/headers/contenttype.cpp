@@ -1,0 +1,285 @@
+// Content-Type (RFC 2045 section 5, RFC 2046).
+#include <ostrel/headerparsing.h>
+#include <ostrel/headers.h>
+
+#include "foundation/charsetcache_p.h"
+#include "headers/namedheader_p.h"
+#include "headers/parametrized_p.h"
+
+#include <cstring>
+
+namespace Ostrel {
+namespace Headers {
+namespace {
+
+bool parsePlainToken(const char *&scursor, const char *const send, QByteArray &token)
+{
+    QPair<const char *, int> maybeToken;
+    if (!HeaderParsing::parseToken(scursor, send, maybeToken, HeaderParsing::TokenPlain)) {
+        return false;
+    }
+    token = QByteArray(maybeToken.first, maybeToken.second);
+    return true;
+}
+
+bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    return bytes.size() == length && qstrnicmp(bytes.constData(), text, static_cast<uint>(length)) == 0;
+}
+
+} // namespace
+
+ContentType::ContentType()
+    : Generics::Parametrized(new ContentTypePrivate)
+{
+}
+
+ContentType::~ContentType()
+{
+    delete d_ptr;
+    d_ptr = nullptr;
+}
+
+OSTREL_HEADER_TYPE(ContentType, "Content-Type")
+
+QByteArray ContentType::as7BitString(bool withHeaderType) const
+{
+    if (isEmpty()) {
+        return QByteArray();
+    }
+    Q_D(const ContentType);
+    QByteArray result;
+    if (withHeaderType) {
+        result = typeIntro();
+    }
+    result += d->mimeType;
+    if (!Parametrized::isEmpty()) {
+        result += "; ";
+        result += Parametrized::as7BitString(false);
+    }
+    return result;
+}
+
+void ContentType::clear()
+{
+    Q_D(ContentType);
+    d->category = CategorySingle;
+    d->mimeType.clear();
+    Parametrized::clear();
+}
+
+bool ContentType::isEmpty() const
+{
+    Q_D(const ContentType);
+    return d->mimeType.isEmpty();
+}
+
+// content := "Content-Type" ":" type "/" subtype *(";" parameter)   (RFC 2045 section 5.1)
+bool ContentType::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    Q_D(ContentType);
+    clear();
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send) {
+        return false;
+    }
+    QByteArray maybeMimeType;
+    if (!parsePlainToken(scursor, send, maybeMimeType)) {
+        return false;
+    }
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send || *scursor != '/') {
+        return false;
+    }
+    ++scursor;
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send) {
+        return false;
+    }
+    QByteArray maybeSubType;
+    if (!parsePlainToken(scursor, send, maybeSubType)) {
+        return false;
+    }
+    d->mimeType = maybeMimeType.toLower() + '/' + maybeSubType.toLower();
+
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor != send) {
+        if (*scursor != ';') {
+            return false;
+        }
+        ++scursor;
+        if (!Parametrized::parse(scursor, send, isCRLF)) {
+            return false;
+        }
+    }
+    d->category = isMediatype("multipart") ? CategoryContainer : CategorySingle;
+    return true;
+}
+
+QByteArray ContentType::mimeType() const
+{
+    Q_D(const ContentType);
+    return d->mimeType;
+}
+
+QByteArray ContentType::mediaType() const
+{
+    Q_D(const ContentType);
+    const int slash = d->mimeType.indexOf('/');
+    return slash < 0 ? d->mimeType : d->mimeType.left(slash);
+}
+
+QByteArray ContentType::subType() const
+{
+    Q_D(const ContentType);
+    const int slash = d->mimeType.indexOf('/');
+    return slash < 0 ? QByteArray() : d->mimeType.mid(slash + 1);
+}
+
+void ContentType::setMimeType(const QByteArray &mimeType)
+{
+    Q_D(ContentType);
+    d->mimeType = mimeType;
+    d->category = isMediatype("multipart") ? CategoryContainer : CategorySingle;
+}
+
+bool ContentType::isMediatype(const char *mediatype) const
+{
+    Q_D(const ContentType);
+    if (!mediatype) {
+        return false;
+    }
+    const int length = static_cast<int>(std::strlen(mediatype));
+    if (d->mimeType.size() < length
+        || qstrnicmp(d->mimeType.constData(), mediatype, static_cast<uint>(length)) != 0) {
+        return false;
+    }
+    return d->mimeType.size() == length || d->mimeType.at(length) == '/';
+}
+
+bool ContentType::isSubtype(const char *subtype) const
+{
+    Q_D(const ContentType);
+    const int slash = d->mimeType.indexOf('/');
+    if (slash < 0 || !subtype) {
+        return false;
+    }
+    return equalsIgnoringCase(d->mimeType.mid(slash + 1), subtype);
+}
+
+bool ContentType::isMimeType(const char *mimeType) const
+{
+    Q_D(const ContentType);
+    if (!mimeType) {
+        return false;
+    }
+    return equalsIgnoringCase(d->mimeType, mimeType);
+}
+
+bool ContentType::isText() const
+{
+    return isMediatype("text") || isEmpty();
+}
+
+bool ContentType::isPlainText() const
+{
+    return isMimeType("text/plain") || isEmpty();
+}
+
+bool ContentType::isHTMLText() const
+{
+    return isMimeType("text/html");
+}
+
+bool ContentType::isImage() const
+{
+    return isMediatype("image");
+}
+
+bool ContentType::isMultipart() const
+{
+    return isMediatype("multipart");
+}
+
+bool ContentType::isPartial() const
+{
+    return isMimeType("message/partial");
+}
+
+QByteArray ContentType::charset() const
+{
+    const QByteArray cs = parameter(QStringLiteral("charset")).toLatin1();
+    return cs.isEmpty() ? defaultCharsetName() : cs;
+}
+
+void ContentType::setCharset(const QByteArray &s)
+{
+    setParameter(QStringLiteral("charset"), QString::fromLatin1(s));
+}
+
+QByteArray ContentType::boundary() const
+{
+    return parameter(QStringLiteral("boundary")).toLatin1();
+}
+
+void ContentType::setBoundary(const QByteArray &s)
+{
+    setParameter(QStringLiteral("boundary"), QString::fromLatin1(s));
+}
+
+QString ContentType::name() const
+{
+    return parameter(QStringLiteral("name"));
+}
+
+void ContentType::setName(const QString &s, const QByteArray &cs)
+{
+    Q_D(ContentType);
+    d->charset = cs;
+    setParameter(QStringLiteral("name"), s);
+}
+
+QByteArray ContentType::id() const
+{
+    return parameter(QStringLiteral("id")).toLatin1();
+}
+
+void ContentType::setId(const QByteArray &s)
+{
+    setParameter(QStringLiteral("id"), QString::fromLatin1(s));
+}
+
+// RFC 2046 section 5.2.2
+int ContentType::partialNumber() const
+{
+    const QString number = parameter(QStringLiteral("number"));
+    return number.isEmpty() ? -1 : number.toInt();
+}
+
+int ContentType::partialCount() const
+{
+    const QString total = parameter(QStringLiteral("total"));
+    return total.isEmpty() ? -1 : total.toInt();
+}
+
+void ContentType::setPartialParams(int total, int number)
+{
+    setParameter(QStringLiteral("number"), QString::number(number));
+    setParameter(QStringLiteral("total"), QString::number(total));
+}
+
+contentCategory ContentType::category() const
+{
+    Q_D(const ContentType);
+    return d->category;
+}
+
+void ContentType::setCategory(contentCategory c)
+{
+    Q_D(ContentType);
+    d->category = c;
+}
+
+} // namespace Headers
+} // namespace Ostrel

@@ -1,0 +1,86 @@
+// Date (RFC 2822 section 3.6.1).
+#include <ostrel/headerparsing.h>
+#include <ostrel/headers.h>
+
+#include "headers/namedheader_p.h"
+#include "headers/newsheaders_p.h"
+
+#include <QLocale>
+
+namespace Ostrel {
+namespace Headers {
+
+Date::Date()
+    : Generics::Structured(new DatePrivate)
+{
+}
+
+Date::~Date()
+{
+    delete d_ptr;
+    d_ptr = nullptr;
+}
+
+OSTREL_HEADER_TYPE(Date, "Date")
+
+// date-time = [ day-of-week "," ] date FWS time [CFWS]; the offset is the
+// one the value carries.
+QByteArray Date::as7BitString(bool withHeaderType) const
+{
+    if (isEmpty()) {
+        return QByteArray();
+    }
+    Q_D(const Date);
+    QByteArray result;
+    if (withHeaderType) {
+        result = typeIntro();
+    }
+    result += QLocale::c().toString(d->dateTime, QStringLiteral("ddd, ")).toLatin1();
+    result += d->dateTime.toString(Qt::RFC2822Date).toLatin1();
+    return result;
+}
+
+void Date::clear()
+{
+    Q_D(Date);
+    d->dateTime = QDateTime();
+}
+
+bool Date::isEmpty() const
+{
+    Q_D(const Date);
+    return d->dateTime.isNull() || !d->dateTime.isValid();
+}
+
+bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    Q_D(Date);
+    const char *const start = scursor;
+    if (HeaderParsing::parseDateTime(scursor, send, d->dateTime, isCRLF)) {
+        return true;
+    }
+    // A looser reading; the caller's cursor stays where the first attempt left it.
+    const char *cursor = start;
+    return HeaderParsing::parseQDateTime(cursor, send, d->dateTime, isCRLF);
+}
+
+QDateTime Date::dateTime() const
+{
+    Q_D(const Date);
+    return d->dateTime;
+}
+
+void Date::setDateTime(const QDateTime &dt)
+{
+    Q_D(Date);
+    d->dateTime = dt;
+}
+
+int Date::ageInDays() const
+{
+    Q_D(const Date);
+    return static_cast<int>(d->dateTime.date().daysTo(QDate::currentDate()));
+}
+
+} // namespace Headers
+} // namespace Ostrel

@@ -1,0 +1,118 @@
+// The header factory: the class for a header name.
+#include <ostrel/headers.h>
+
+#include <cstring>
+#include <memory>
+
+namespace Ostrel {
+namespace Headers {
+namespace {
+
+using HeaderMaker = Base *(*)();
+
+struct FactoryEntry {
+    const char *name;
+    HeaderMaker make;
+};
+
+template <typename T>
+Base *makeHeader()
+{
+    return new T; // handed to the caller, who owns it
+}
+
+#define OSTREL_FACTORY_ENTRY(Class) { Class::staticType(), &makeHeader<Class> }
+
+// The groups in the order in which candidates are tried; each ends with a null name.
+const FactoryEntry groupB[] = { OSTREL_FACTORY_ENTRY(Bcc), { nullptr, nullptr } };
+const FactoryEntry groupC[] = {
+    OSTREL_FACTORY_ENTRY(Cc),
+    OSTREL_FACTORY_ENTRY(ContentDescription),
+    OSTREL_FACTORY_ENTRY(ContentDisposition),
+    OSTREL_FACTORY_ENTRY(ContentID),
+    OSTREL_FACTORY_ENTRY(ContentLocation),
+    OSTREL_FACTORY_ENTRY(ContentTransferEncoding),
+    OSTREL_FACTORY_ENTRY(ContentType),
+    OSTREL_FACTORY_ENTRY(Control),
+    { nullptr, nullptr },
+};
+const FactoryEntry groupD[] = { OSTREL_FACTORY_ENTRY(Date), { nullptr, nullptr } };
+const FactoryEntry groupF[] = { OSTREL_FACTORY_ENTRY(FollowUpTo), OSTREL_FACTORY_ENTRY(From), { nullptr, nullptr } };
+const FactoryEntry groupI[] = { OSTREL_FACTORY_ENTRY(InReplyTo), { nullptr, nullptr } };
+const FactoryEntry groupK[] = { OSTREL_FACTORY_ENTRY(Keywords), { nullptr, nullptr } };
+const FactoryEntry groupL[] = { OSTREL_FACTORY_ENTRY(Lines), { nullptr, nullptr } };
+const FactoryEntry groupM[] = {
+    OSTREL_FACTORY_ENTRY(MailCopiesTo),
+    OSTREL_FACTORY_ENTRY(MessageID),
+    OSTREL_FACTORY_ENTRY(MIMEVersion),
+    { nullptr, nullptr },
+};
+const FactoryEntry groupN[] = { OSTREL_FACTORY_ENTRY(Newsgroups), { nullptr, nullptr } };
+const FactoryEntry groupO[] = { OSTREL_FACTORY_ENTRY(Organization), { nullptr, nullptr } };
+const FactoryEntry groupR[] = {
+    OSTREL_FACTORY_ENTRY(References),
+    OSTREL_FACTORY_ENTRY(ReplyTo),
+    OSTREL_FACTORY_ENTRY(ReturnPath),
+    { nullptr, nullptr },
+};
+const FactoryEntry groupS[] = {
+    OSTREL_FACTORY_ENTRY(Sender),
+    OSTREL_FACTORY_ENTRY(Subject),
+    OSTREL_FACTORY_ENTRY(Supersedes),
+    { nullptr, nullptr },
+};
+const FactoryEntry groupT[] = { OSTREL_FACTORY_ENTRY(To), { nullptr, nullptr } };
+const FactoryEntry groupU[] = { OSTREL_FACTORY_ENTRY(UserAgent), { nullptr, nullptr } };
+
+const FactoryEntry *groupFor(char first)
+{
+    switch (first) {
+    case 'B': case 'b': return groupB;
+    case 'C': case 'c': return groupC;
+    case 'D': case 'd': return groupD;
+    case 'F': case 'f': return groupF;
+    case 'I': case 'i': return groupI;
+    case 'K': case 'k': return groupK;
+    case 'L': case 'l': return groupL;
+    case 'M': case 'm': return groupM;
+    case 'N': case 'n': return groupN;
+    case 'O': case 'o': return groupO;
+    case 'R': case 'r': return groupR;
+    case 'S': case 's': return groupS;
+    case 'T': case 't': return groupT;
+    case 'U': case 'u': return groupU;
+    default: return nullptr;
+    }
+}
+
+// The whole name must match, ignoring case: neither a prefix of a
+// candidate nor a candidate followed by more characters.
+bool nameMatches(const char *name, int len, const char *candidate)
+{
+    const int candidateLength = static_cast<int>(std::strlen(candidate));
+    return len == candidateLength && qstrnicmp(name, candidate, static_cast<uint>(len)) == 0;
+}
+
+} // namespace
+
+Base *createHeader(const char *type, int len)
+{
+    if (!type || len <= 0) {
+        return nullptr;
+    }
+    const FactoryEntry *group = groupFor(type[0]);
+    for (; group && group->name; ++group) {
+        if (nameMatches(type, len, group->name)) {
+            return group->make();
+        }
+    }
+    return nullptr;
+}
+
+Base *createHeader(const QByteArray &type)
+{
+    return createHeader(type.constData(), type.size());
+}
+
+} // namespace Headers
+} // namespace Ostrel

@@ -1,0 +1,166 @@
+// Mailbox lists (RFC 2822 section 3.4): From and Sender.
+#include <ostrel/headerparsing.h>
+#include <ostrel/headers.h>
+
+#include "foundation/charsetcache_p.h"
+#include "foundation/encoders_p.h"
+#include "foundation/logging_p.h"
+#include "grammar/types_p.h"
+#include "headers/addressheaders_p.h"
+#include "headers/namedheader_p.h"
+
+namespace Ostrel {
+namespace Headers {
+namespace Generics {
+
+MailboxList::MailboxList()
+    : Address(new MailboxListPrivate)
+{
+}
+
+MailboxList::MailboxList(MailboxListPrivate *dd)
+    : Address(dd)
+{
+}
+
+MailboxList::~MailboxList()
+{
+    delete d_ptr;
+    d_ptr = nullptr;
+}
+
+QByteArray MailboxList::as7BitString(bool withHeaderType) const
+{
+    if (isEmpty()) {
+        return QByteArray();
+    }
+    Q_D(const MailboxList);
+    QByteArray result;
+    if (withHeaderType) {
+        result = typeIntro();
+    }
+    for (int i = 0; i < d->mailboxes.size(); ++i) {
+        if (i > 0) {
+            result += ", ";
+        }
+        result += d->mailboxes.at(i).as7BitString(d->charset);
+    }
+    return result;
+}
+
+void MailboxList::fromUnicodeString(const QString &s, const QByteArray &b)
+{
+    Q_D(MailboxList);
+    d->charset = internCharsetName(b);
+    from7BitString(toEncodedAddressText(s, b));
+}
+
+QString MailboxList::asUnicodeString() const
+{
+    Q_D(const MailboxList);
+    return Types::Mailbox::listToUnicodeString(d->mailboxes);
+}
+
+void MailboxList::clear()
+{
+    Q_D(MailboxList);
+    d->mailboxes.clear();
+}
+
+bool MailboxList::isEmpty() const
+{
+    Q_D(const MailboxList);
+    return d->mailboxes.isEmpty();
+}
+
+// mailbox-list = mailbox *("," mailbox); groups are tolerated and flattened.
+bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    Q_D(MailboxList);
+    QVector<Types::Address> maybeAddressList;
+    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
+        return false;
+    }
+    d->mailboxes.clear();
+    for (const Types::Address &address : qAsConst(maybeAddressList)) {
+        if (!address.groupName.isEmpty()) {
+            OSTREL_TOKENIZER_WARNING << "mailbox groups in header disallowing them! Name: \""
+                                     << qUtf8Printable(address.groupName) << "\"";
+        }
+        d->mailboxes += address.members;
+    }
+    return true;
+}
+
+void MailboxList::addAddress(const Types::Mailbox &mbox)
+{
+    Q_D(MailboxList);
+    d->mailboxes.append(mbox);
+}
+
+void MailboxList::addAddress(const QByteArray &address, const QString &displayName)
+{
+    Q_D(MailboxList);
+    Types::Mailbox mbox;
+    if (stringToMailbox(address, displayName, mbox)) {
+        d->mailboxes.append(mbox);
+    }
+}
+
+QVector<QByteArray> MailboxList::addresses() const
+{
+    Q_D(const MailboxList);
+    QVector<QByteArray> result;
+    result.reserve(d->mailboxes.size());
+    for (const Types::Mailbox &mbox : d->mailboxes) {
+        result.append(mbox.address());
+    }
+    return result;
+}
+
+QStringList MailboxList::displayNames() const
+{
+    Q_D(const MailboxList);
+    QStringList result;
+    result.reserve(d->mailboxes.size());
+    for (const Types::Mailbox &mbox : d->mailboxes) {
+        const QString name = mbox.name();
+        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+    }
+    return result;
+}
+
+QString MailboxList::displayString() const
+{
+    return displayNames().join(QLatin1String(", "));
+}
+
+QVector<Types::Mailbox> MailboxList::mailboxes() const
+{
+    Q_D(const MailboxList);
+    return d->mailboxes;
+}
+
+SingleMailbox::SingleMailbox() = default;
+
+SingleMailbox::~SingleMailbox() = default;
+
+bool SingleMailbox::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    if (!MailboxList::parse(scursor, send, isCRLF)) {
+        return false;
+    }
+    if (mailboxes().size() > 1) {
+        // All are kept.
+        OSTREL_TOKENIZER_WARNING << "multiple mailboxes in header allowing only a single one!";
+    }
+    return true;
+}
+
+} // namespace Generics
+
+OSTREL_NAMED_HEADER(From, "From")
+OSTREL_NAMED_HEADER(Sender, "Sender")
+
+} // namespace Headers
+} // namespace Ostrel

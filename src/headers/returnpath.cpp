@@ -1,0 +1,95 @@
+// Return-Path (RFC 2822 section 3.6.7): one angle address or "<>".
+#include <ostrel/headerparsing.h>
+#include <ostrel/headers.h>
+
+#include "foundation/logging_p.h"
+#include "headers/addressheaders_p.h"
+#include "headers/namedheader_p.h"
+
+namespace Ostrel {
+namespace Headers {
+
+ReturnPath::ReturnPath()
+    : Generics::Address(new ReturnPathPrivate)
+{
+}
+
+ReturnPath::~ReturnPath()
+{
+    delete d_ptr;
+    d_ptr = nullptr;
+}
+
+OSTREL_HEADER_TYPE(ReturnPath, "Return-Path")
+
+// path = angle-addr / ([CFWS] "<" [CFWS] ">" [CFWS]). Only the address is
+// written: a display name kept by a lenient parse has no place in it.
+QByteArray ReturnPath::as7BitString(bool withHeaderType) const
+{
+    if (isEmpty()) {
+        return QByteArray();
+    }
+    Q_D(const ReturnPath);
+    Types::Mailbox address;
+    address.setAddress(d->path.addrSpec());
+    QByteArray result;
+    if (withHeaderType) {
+        result = typeIntro();
+    }
+    result += '<';
+    result += address.as7BitString(d->charset);
+    result += '>';
+    return result;
+}
+
+void ReturnPath::clear()
+{
+    Q_D(ReturnPath);
+    d->path.setAddress(Types::AddrSpec());
+    d->path.setName(QString());
+}
+
+bool ReturnPath::isEmpty() const
+{
+    Q_D(const ReturnPath);
+    const Types::AddrSpec spec = d->path.addrSpec();
+    return spec.local.isEmpty() && spec.domain.isEmpty() && d->path.name().isEmpty();
+}
+
+bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF)
+{
+    Q_D(ReturnPath);
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send) {
+        return false;
+    }
+    const char *const start = scursor;
+    Types::Mailbox maybeMailbox;
+    if (!HeaderParsing::parseMailbox(scursor, send, maybeMailbox, isCRLF)) {
+        // The empty path "<>" (RFC 2821 section 4.4).
+        scursor = start;
+        if (*scursor != '<') {
+            return false;
+        }
+        ++scursor;
+        HeaderParsing::eatCFWS(scursor, send, isCRLF);
+        if (scursor == send || *scursor != '>') {
+            return false;
+        }
+        ++scursor;
+        maybeMailbox = Types::Mailbox();
+    } else if (maybeMailbox.hasName()) {
+        OSTREL_TOKENIZER_WARNING << "display-name \"" << qUtf8Printable(maybeMailbox.name())
+                                 << "\" in Return-Path!";
+    }
+    d->path = maybeMailbox;
+
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor != send) {
+        OSTREL_TOKENIZER_WARNING << "trailing garbage after angle-addr in Return-Path!";
+    }
+    return true;
+}
+
+} // namespace Headers
+} // namespace Ostrel

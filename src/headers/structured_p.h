@@ -1,0 +1,64 @@
+// Private data of the structured headers with token, phrase, dot-atom and
+// message-identifier values.
+#ifndef OSTREL_HEADERS_STRUCTURED_P_H
+#define OSTREL_HEADERS_STRUCTURED_P_H
+
+#include "headers/base_p.h"
+
+#include <ostrel/types.h>
+
+#include <QStringList>
+#include <QVector>
+
+namespace Ostrel {
+namespace Headers {
+namespace Generics {
+
+class StructuredPrivate : public BasePrivate
+{
+};
+
+class TokenPrivate : public StructuredPrivate
+{
+public:
+    QByteArray value;
+};
+
+class PhraseListPrivate : public StructuredPrivate
+{
+public:
+    QStringList phrases;
+};
+
+class DotAtomPrivate : public StructuredPrivate
+{
+public:
+    QByteArray value;
+};
+
+class AddressPrivate : public StructuredPrivate
+{
+};
+
+class IdentPrivate : public AddressPrivate
+{
+public:
+    QVector<Types::AddrSpec> ids;
+    // The first identifier in text form, filled on demand by SingleIdent::identifier().
+    mutable QByteArray identifierCache;
+};
+
+class SingleIdentPrivate : public IdentPrivate
+{
+};
+
+} // namespace Generics
+
+class ContentIDPrivate : public Generics::SingleIdentPrivate
+{
+};
+
+} // namespace Headers
+} // namespace Ostrel
+
+#endif
