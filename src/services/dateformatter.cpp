@@ -179,7 +179,8 @@ QString DateFormatterPrivate::iso(qint64 t) const
 
 QString DateFormatterPrivate::rfc(qint64 t) const
 {
-    return localDateTime(t).toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss "))
+    // RFC 2822 section 3.3 names days and months in English, whatever the locale.
+    return QLocale::c().toString(localDateTime(t), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss "))
         + QString::fromLatin1(zoneOffsetString(t));
 }
 

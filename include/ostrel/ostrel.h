@@ -1,0 +1,16 @@
+#ifndef OSTREL_OSTREL_H
+#define OSTREL_OSTREL_H
+
+// Everything of the Ostrel library in one include.
+
+#include <ostrel/ostrel_export.h>
+#include <ostrel/types.h>
+#include <ostrel/headers.h>
+#include <ostrel/headerparsing.h>
+#include <ostrel/util.h>
+#include <ostrel/contentindex.h>
+#include <ostrel/content.h>
+#include <ostrel/dateformatter.h>
+#include <ostrel/mdn.h>
+
+#endif
