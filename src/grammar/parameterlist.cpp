@@ -1,8 +1,334 @@
+// Parameter lists of Content-Type and Content-Disposition (RFC 2045
+// section 5.1, RFC 2183 section 2) with the RFC 2231 extensions: numbered
+// continuations (section 3) and charset/language-tagged values (section 4).
+#include "grammar/encodedword_p.h"
+#include "grammar/lexical_p.h"
+
+#include "foundation/logging_p.h"
+#include "tamber/tamber.h"
+
 #include <ostrel/headerparsing.h>
+
+#include <QTextCodec>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace Ostrel {
 namespace HeaderParsing {
-bool parseParameterList(const char *&, const char *const, QMap<QString, QString> &, bool) { return false; }
-bool parseParameterListWithCharset(const char *&, const char *const, QMap<QString, QString> &, QByteArray &, bool) { return false; }
+
+namespace {
+
+// A value as the first pass read it: the text of a quoted-string or the
+// bytes of a token (a view into the input).
+struct RawValue {
+    bool isQuoted = false;
+    QString quoted;
+    QPair<const char *, int> token{nullptr, 0};
+
+    QString text() const
+    {
+        return isQuoted ? quoted : latin1(token.first, token.second);
+    }
+    QByteArray bytes() const
+    {
+        return isQuoted ? quoted.toLatin1() : QByteArray(token.first, token.second);
+    }
+};
+
+using RawParameters = QMap<QString, RawValue>;
+
+// ---- first pass -------------------------------------------------------
+
+void skipSeparators(const char *&scursor, const char *const send, bool isCRLF)
+{
+    eatCFWS(scursor, send, isCRLF);
+    while (scursor != send && *scursor == ';') {
+        ++scursor;
+        eatCFWS(scursor, send, isCRLF);
+    }
 }
+
+void chopExtendedMark(QString &name, const char *why)
+{
+    if (name.endsWith(QLatin1Char('*'))) {
+        OSTREL_TOKENIZER_WARNING << why;
+        name.chop(1);
+    }
 }
+
+// value := token / quoted-string   (RFC 2045 section 5.1)
+bool parseValue(const char *&scursor, const char *const send, QString &name, RawValue &value, bool isCRLF)
+{
+    if (*scursor == '"') {
+        ++scursor;
+        chopExtendedMark(name, "attribute ends with \"*\", but value is a quoted-string!Chopping away \"*\".");
+        value.isQuoted = true;
+        return parseGenericQuotedString(scursor, send, value.quoted, isCRLF);
+    }
+    return parseToken(scursor, send, value.token, TokenAcceptSlash);
+}
+
+// parameter := attribute "=" value   (RFC 2045 section 5.1)
+// False when no attribute and "=" can be read: the list is broken.
+bool readRawParameters(const char *&scursor, const char *const send, RawParameters &table, bool isCRLF)
+{
+    while (true) {
+        skipSeparators(scursor, send, isCRLF);
+        if (scursor == send) {
+            return true;
+        }
+        QPair<const char *, int> attribute;
+        if (!parseToken(scursor, send, attribute, TokenPlain)) {
+            return false;
+        }
+        eatCFWS(scursor, send, isCRLF);
+        if (scursor == send || *scursor != '=') {
+            return false;
+        }
+        ++scursor;
+        eatCFWS(scursor, send, isCRLF);
+
+        QString name = latin1(attribute.first, attribute.second).toLower();
+        if (scursor == send) {
+            chopExtendedMark(name, "attribute ends with \"*\", but value is empty!Chopping away \"*\".");
+            table.insert(name, RawValue());
+            return true;
+        }
+        const char *const valueStart = scursor;
+        RawValue value;
+        if (!parseValue(scursor, send, name, value, isCRLF)) {
+            // Only this parameter is lost: go on after the next ";".
+            scursor = std::find(valueStart, send, ';');
+            if (scursor == send) {
+                return true;
+            }
+            ++scursor;
+            continue;
+        }
+        table.insert(name, value);
+        eatCFWS(scursor, send, isCRLF);
+        if (scursor == send) {
+            return true;
+        }
+        if (*scursor == ';') {
+            ++scursor;
+        }
+    }
+}
+
+// ---- second pass ------------------------------------------------------
+
+// A parameter key split as RFC 2231 section 3 writes it:
+// attribute [ "*" section ] [ "*" ]
+struct ParameterKey {
+    QString name;
+    int section = -1; // -1: not a section of a continued value
+    bool extended = false;
+};
+
+int sectionNumber(const QStringRef &digits)
+{
+    if (digits.isEmpty()) {
+        return -1;
+    }
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return -1;
+        }
+        number = std::min<qint64>(number * 10 + (c.unicode() - '0'), INT_MAX);
+    }
+    return int(number);
+}
+
+ParameterKey splitKey(const QString &key)
+{
+    ParameterKey result;
+    result.name = key;
+    if (result.name.endsWith(QLatin1Char('*'))) {
+        result.extended = true;
+        result.name.chop(1);
+    }
+    const int star = result.name.lastIndexOf(QLatin1Char('*'));
+    if (star >= 0) {
+        const int section = sectionNumber(result.name.midRef(star + 1));
+        if (section >= 0) {
+            result.section = section;
+            result.name.truncate(star);
+        }
+    }
+    if (result.name.isEmpty()) { // "*", "*0": no attribute to extend
+        result = ParameterKey{key, -1, false};
+    }
+    return result;
+}
+
+struct Section {
+    int number;
+    bool extended;
+    const RawValue *value;
+};
+
+// What the table holds for one parameter name.
+struct ParameterForms {
+    const RawValue *plain = nullptr;
+    const RawValue *extended = nullptr;
+    QVector<Section> sections;
+};
+
+class ValueDecoder
+{
+public:
+    explicit ValueDecoder(QByteArray &charset)
+        : m_charset(charset)
+        , m_percentCodec(Tamber::Codec::codecForName("x-ostrel-rfc2231"))
+    {
+    }
+
+    // A plain value; a quoted one may hold RFC 2047 encoded-words that the
+    // quoted-string reader left alone.
+    QString plainValue(const RawValue &value)
+    {
+        if (value.isQuoted && value.quoted.contains(QLatin1String("=?")) && isLatin1(value.quoted)) {
+            return Tamber::decodeRFC2047String(value.quoted.toLatin1(), m_charset, QByteArray(), Tamber::NoOption);
+        }
+        return value.text();
+    }
+
+    // extended-initial-value := [charset] "'" [language] "'" extended-other-values
+    //                                                  (RFC 2231 section 7)
+    QString extendedInitialValue(const QByteArray &value)
+    {
+        const int firstQuote = value.indexOf('\'');
+        if (firstQuote < 0) {
+            OSTREL_TOKENIZER_WARNING << "No charset in extended-initial-value.Assuming \"iso-8859-1\".";
+            return QString::fromLatin1(value);
+        }
+        m_charset = value.left(firstQuote);
+        int textStart = value.indexOf('\'', firstQuote + 1);
+        if (textStart < 0) {
+            OSTREL_TOKENIZER_WARNING << "No language in extended-initial-value.Trying to recover.";
+            textStart = firstQuote + 1;
+        } else {
+            ++textStart;
+        }
+        m_textCodec = QTextCodec::codecForName(m_charset);
+        if (!m_textCodec) {
+            OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << m_charset << "\"";
+        }
+        return extendedOtherValues(value.mid(textStart));
+    }
+
+    // extended-other-values := *(ext-octet / attribute-char)
+    //                                                  (RFC 2231 section 7)
+    QString extendedOtherValues(const QByteArray &value) const
+    {
+        if (!m_textCodec || !m_percentCodec) {
+            return QString::fromLatin1(value);
+        }
+        QByteArray buffer(m_percentCodec->maxDecodedSizeFor(value.size()), Qt::Uninitialized);
+        const std::unique_ptr<Tamber::Decoder> decoder(m_percentCodec->makeDecoder());
+        const char *scursor = value.constData();
+        char *dcursor = buffer.data();
+        char *const dend = dcursor + buffer.size();
+        if (!decoder->decode(scursor, value.constData() + value.size(), dcursor, dend)
+            || !decoder->finish(dcursor, dend)) {
+            OSTREL_TOKENIZER_WARNING << m_percentCodec->name() << "codec lies about its maxDecodedSizeFor()\n"
+                                     << "result may be truncated";
+        }
+        buffer.truncate(int(dcursor - buffer.constData()));
+        return m_textCodec->toUnicode(buffer);
+    }
+
+    // The sections of one continued value, joined in the order of their
+    // numbers (RFC 2231 section 3); only the first may carry a charset.
+    // Sections of equal number (as "*1" and "*01") keep their key order.
+    QString continuedValue(QVector<Section> sections)
+    {
+        std::stable_sort(sections.begin(), sections.end(), [](const Section &a, const Section &b) {
+            return a.number < b.number;
+        });
+        QString text;
+        for (int i = 0; i < sections.size(); ++i) {
+            const Section &section = sections.at(i);
+            const bool isInitial = i == 0 && section.number == 0;
+            if (isInitial) {
+                text += section.extended ? extendedInitialValue(section.value->bytes())
+                                         : plainValue(*section.value);
+            } else if (section.extended) {
+                text += extendedOtherValues(section.value->bytes());
+            } else {
+                text += section.value->text();
+            }
+        }
+        return text;
+    }
+
+    QString value(const ParameterForms &forms)
+    {
+        if (!forms.sections.isEmpty()) {
+            return continuedValue(forms.sections);
+        }
+        if (forms.extended) {
+            return extendedInitialValue(forms.extended->bytes());
+        }
+        return plainValue(*forms.plain);
+    }
+
+private:
+    static bool isLatin1(const QString &s)
+    {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+    }
+
+    QByteArray &m_charset;
+    const Tamber::Codec *const m_percentCodec;
+    QTextCodec *m_textCodec = nullptr;
+};
+
+QMap<QString, ParameterForms> groupByName(const RawParameters &table)
+{
+    QMap<QString, ParameterForms> forms;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const ParameterKey key = splitKey(it.key());
+        ParameterForms &entry = forms[key.name];
+        if (key.section >= 0) {
+            entry.sections.append(Section{key.section, key.extended, &it.value()});
+        } else if (key.extended) {
+            entry.extended = &it.value();
+        } else {
+            entry.plain = &it.value();
+        }
+    }
+    return forms;
+}
+
+} // namespace
+
+// parameter-list := *(";" parameter)   (RFC 2045 section 5.1, RFC 2231)
+bool parseParameterListWithCharset(const char *&scursor, const char *const send, QMap<QString, QString> &result,
+                                   QByteArray &charset, bool isCRLF)
+{
+    const EncodedWordScanScope scope(send);
+    RawParameters table;
+    if (!readRawParameters(scursor, send, table, isCRLF)) {
+        return false;
+    }
+    const QMap<QString, ParameterForms> forms = groupByName(table);
+    ValueDecoder decoder(charset);
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
+        result.insert(it.key(), decoder.value(it.value()));
+    }
+    return true;
+}
+
+bool parseParameterList(const char *&scursor, const char *const send, QMap<QString, QString> &result, bool isCRLF)
+{
+    QByteArray charset;
+    return parseParameterListWithCharset(scursor, send, result, charset, isCRLF);
+}
+
+} // namespace HeaderParsing
+} // namespace Ostrel
