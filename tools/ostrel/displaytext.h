@@ -1,0 +1,32 @@
+#ifndef OSTREL_TOOL_DISPLAYTEXT_H
+#define OSTREL_TOOL_DISPLAYTEXT_H
+
+#include <QByteArray>
+#include <QString>
+
+namespace OstrelTool {
+
+bool isValidUtf8(const QByteArray &bytes);
+
+// Raw bytes as text: UTF-8 when they are valid UTF-8, else ISO-8859-1 (byte = code point).
+QString bytesToText(const QByteArray &bytes);
+
+/**
+ * Header text that was read from raw 8-bit bytes as ISO-8859-1 although the
+ * bytes are UTF-8 (RFC 6532 headers): read again as UTF-8. Other text is
+ * returned unchanged.
+ */
+QString repairRawUtf8(const QString &text);
+
+// Control characters made visible ("\x1b"), tabs turned into spaces: safe on one terminal line.
+QString escapeControls(const QString &text);
+
+// Both of the above: header text ready for one line of output.
+QString readableLine(const QString &text);
+
+// Pads or cuts text to a width in characters (cut text ends in "…").
+QString fitToWidth(const QString &text, int width);
+
+} // namespace OstrelTool
+
+#endif

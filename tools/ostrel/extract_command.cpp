@@ -1,0 +1,61 @@
+// ostrel extract FILE PATH [-o OUT]: the decoded content of one part.
+
+#include "commandline.h"
+#include "commands.h"
+#include "inputfile.h"
+#include "output.h"
+#include "partselection.h"
+
+#include <ostrel/content.h>
+
+#include <QSaveFile>
+
+namespace OstrelTool {
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        reportError(QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runExtract(const QStringList &arguments)
+{
+    CommandLine commandLine(QStringLiteral("extract"),
+                            QStringLiteral("Writes the content of one part, with its transfer encoding undone, to\n"
+                                           "standard output or a file. A multipart or message/rfc822 part is\n"
+                                           "written as it stands in the message."));
+    commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    commandLine.addPositional(QStringLiteral("PATH"), QStringLiteral("The part, as 'ostrel tree' shows it (0 is the whole message)."));
+    commandLine.addOption(QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                                             QStringLiteral("Write to OUT instead of standard output."), QStringLiteral("OUT")));
+    const int status = commandLine.parse(arguments, 2, 2);
+    if (status >= 0) {
+        return status;
+    }
+    InputMessage input;
+    if (!loadInputMessage(commandLine.positional().at(0), input)) {
+        return ExitFailure;
+    }
+    const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
+    Ostrel::Content *node = nullptr;
+    const int lookup = selectPart(commandLine, message.get(), input, commandLine.positional().at(1), node);
+    if (lookup >= 0) {
+        return lookup;
+    }
+    const QByteArray bytes = partBytes(node);
+    if (commandLine.isSet(QStringLiteral("output"))) {
+        return writeFile(commandLine.value(QStringLiteral("output")), bytes) ? ExitSuccess : ExitFailure;
+    }
+    writeOutputBytes(bytes);
+    return ExitSuccess;
+}
+
+} // namespace OstrelTool

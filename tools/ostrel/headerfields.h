@@ -1,0 +1,35 @@
+#ifndef OSTREL_TOOL_HEADERFIELDS_H
+#define OSTREL_TOOL_HEADERFIELDS_H
+
+#include <QByteArray>
+#include <QVector>
+
+namespace Ostrel {
+class Content;
+namespace Headers {
+class Base;
+}
+}
+
+namespace OstrelTool {
+
+/**
+ * One header line of a node's raw head (RFC 2822 section 2.2) with the
+ * library's object for it: the name and value as they stand in the message,
+ * and the typed header that Content::parse() made of them.
+ */
+struct HeaderField {
+    QByteArray name;     // as written, before the colon
+    QByteArray rawValue; // after the colon (and one space), folds included
+    Ostrel::Headers::Base *header = nullptr; // owned by the node; null when the library made none
+};
+
+// The header lines of the node's head, in order; headers the library added itself are left out.
+QVector<HeaderField> headerFields(Ostrel::Content *node);
+
+// The value with its folds undone.
+QByteArray unfoldedValue(const HeaderField &field);
+
+} // namespace OstrelTool
+
+#endif

@@ -1,0 +1,49 @@
+// ostrel json FILE: the whole message as JSON (the format is described in docs/json.md).
+
+#include "commandline.h"
+#include "commands.h"
+#include "diagnostics.h"
+#include "inputfile.h"
+#include "jsonexport.h"
+#include "output.h"
+
+#include <ostrel/content.h>
+
+#include <QJsonDocument>
+
+namespace OstrelTool {
+
+int runJson(const QStringList &arguments)
+{
+    CommandLine commandLine(QStringLiteral("json"),
+                            QStringLiteral("Writes the whole message as JSON: every part with its path, headers (raw,\n"
+                                           "decoded and typed), sizes, classification marks and the SHA-256 of its\n"
+                                           "decoded content, and the library's diagnostics."));
+    commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    commandLine.addOption(QCommandLineOption(QStringLiteral("compact"), QStringLiteral("Write the JSON on one line.")));
+    const int status = commandLine.parse(arguments, 1, 1);
+    if (status >= 0) {
+        return status;
+    }
+    InputMessage input;
+    if (!loadInputMessage(commandLine.positional().at(0), input)) {
+        return ExitFailure;
+    }
+    QStringList diagnostics;
+    std::unique_ptr<Ostrel::Message> message;
+    {
+        DiagnosticCapture capture;
+        message = parseMessage(input.bytes);
+        diagnostics = capture.take();
+    }
+    const QJsonDocument document(messageToJson(message.get(), diagnostics));
+    const bool compact = commandLine.isSet(QStringLiteral("compact"));
+    QByteArray bytes = document.toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented);
+    if (!bytes.endsWith('\n')) {
+        bytes += '\n';
+    }
+    writeOutputBytes(bytes);
+    return ExitSuccess;
+}
+
+} // namespace OstrelTool

@@ -1,0 +1,117 @@
+// ostrel: reads, lists and exports Internet messages with the Ostrel library.
+
+#include "commandline.h"
+#include "commands.h"
+#include "diagnostics.h"
+#include "output.h"
+
+#include <QCoreApplication>
+
+namespace OstrelTool {
+
+const QVector<CommandEntry> &commandTable()
+{
+    static const QVector<CommandEntry> table = {
+        {"tree", "the message and its parts, one line each", runTree},
+        {"headers", "the headers of the message or of one part", runHeaders},
+        {"text", "the readable text of the message, in UTF-8", runText},
+        {"extract", "the decoded content of one part", runExtract},
+        {"attachments", "list the attachments, or save them into a directory", runAttachments},
+        {"json", "the whole message as JSON", runJson},
+        {"lint", "what the library tolerated while reading the message", runLint},
+        {"scan", "one line per message of mbox files, Maildir folders and files", runScan},
+    };
+    return table;
+}
+
+namespace {
+
+QString toolHelp()
+{
+    QString text = QStringLiteral(
+        "Usage: ostrel COMMAND [options] [arguments]\n"
+        "Reads Internet messages (RFC 2822, MIME, news articles) with the Ostrel library.\n"
+        "\n"
+        "Commands:\n");
+    for (const CommandEntry &entry : commandTable()) {
+        text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(entry.name).leftJustified(13), QLatin1String(entry.summary));
+    }
+    text += QStringLiteral(
+        "\n"
+        "FILE is a message file, or - for standard input; CR LF line ends are accepted, and of an\n"
+        "mbox file the first message is read. Parts are named by their paths as 'ostrel tree' shows\n"
+        "them: 0 is the whole message, 1, 2, 2.1, ... its parts.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     Show this help; 'ostrel COMMAND --help' shows the help of a command.\n"
+        "  -V, --version  Show the version.\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the asked thing is not there (no such part, no attachment,\n"
+        "findings of lint), 2 on usage errors and unreadable input.\n");
+    return text;
+}
+
+const CommandEntry *findCommand(const QString &name)
+{
+    for (const CommandEntry &entry : commandTable()) {
+        if (name == QLatin1String(entry.name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int runTool(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the help."));
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("Show the version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run."));
+    if (!parser.parse(arguments)) {
+        return usageError(QString(), parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        writeOutput(toolHelp());
+        return ExitSuccess;
+    }
+    if (parser.isSet(version)) {
+        writeOutput(QStringLiteral("ostrel %1\n").arg(QLatin1String(OSTREL_TOOL_VERSION)));
+        return ExitSuccess;
+    }
+    QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        writeError(toolHelp());
+        return ExitFailure;
+    }
+    if (rest.first() == QLatin1String("help")) {
+        rest.removeFirst();
+        if (rest.isEmpty()) {
+            writeOutput(toolHelp());
+            return ExitSuccess;
+        }
+        rest.append(QStringLiteral("--help"));
+    }
+    const CommandEntry *command = findCommand(rest.first());
+    if (!command) {
+        return usageError(QString(), QStringLiteral("unknown command '%1'").arg(rest.first()));
+    }
+    rest[0] = QStringLiteral("ostrel"); // the command parsers read the arguments after the program name
+    return command->run(rest);
+}
+
+} // namespace
+
+} // namespace OstrelTool
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
+    QCoreApplication::setApplicationVersion(QLatin1String(OSTREL_TOOL_VERSION));
+    OstrelTool::installDiagnosticsHandler();
+    const int status = OstrelTool::runTool(QCoreApplication::arguments());
+    return OstrelTool::flushOutput() ? status : OstrelTool::ExitFailure;
+}

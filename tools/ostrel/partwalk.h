@@ -1,0 +1,38 @@
+#ifndef OSTREL_TOOL_PARTWALK_H
+#define OSTREL_TOOL_PARTWALK_H
+
+#include <QString>
+#include <QVector>
+
+namespace Ostrel {
+class Content;
+}
+
+namespace OstrelTool {
+
+// The path by which the tool names the top-level node (ContentIndex paths start below it).
+QString rootPath();
+
+// One node of a message tree with its ContentIndex path ("0" for the top level).
+struct PartEntry {
+    Ostrel::Content *node = nullptr;
+    QString path;
+    QString parentPath; // empty for the top level
+    int depth = 0;
+};
+
+/**
+ * Every node of the tree, the top level first, in depth-first order over
+ * Content::contents() (so an encapsulated message is number 1 below its
+ * message/rfc822 part). Iterative: deep trees cannot exhaust the stack.
+ */
+QVector<PartEntry> walkParts(Ostrel::Content *root);
+
+enum class PathLookup { Found, Invalid, Missing };
+
+// The node that a path ("0" or a ContentIndex path such as 2.1) names.
+PathLookup findPart(Ostrel::Content *root, const QString &path, Ostrel::Content *&node);
+
+} // namespace OstrelTool
+
+#endif

@@ -1,0 +1,161 @@
+// ostrel scan SOURCE...: one line per message of mbox files, Maildir folders and files.
+
+#include "commandline.h"
+#include "commands.h"
+#include "displaytext.h"
+#include "messagestore.h"
+#include "output.h"
+#include "progressbar.h"
+#include "scanengine.h"
+
+#include <ostrel/dateformatter.h>
+
+#include <QThread>
+
+namespace OstrelTool {
+
+namespace {
+
+const int senderWidth = 20;
+
+struct DateStyle {
+    Ostrel::DateFormatter::FormatType format = Ostrel::DateFormatter::FormatFancy;
+    bool shortForm = false;
+    QString pattern;
+    int width = 16;
+};
+
+bool parseDateStyle(const QString &name, DateStyle &style)
+{
+    static const struct {
+        const char *name;
+        Ostrel::DateFormatter::FormatType format;
+        bool shortForm;
+        int width;
+    } styles[] = {
+        {"fancy", Ostrel::DateFormatter::FormatFancy, false, 16},
+        {"iso", Ostrel::DateFormatter::FormatIso, false, 19},
+        {"rfc", Ostrel::DateFormatter::FormatRfc, false, 31},
+        {"ctime", Ostrel::DateFormatter::FormatCTime, false, 24},
+        {"localized", Ostrel::DateFormatter::FormatLocalized, false, 24},
+        {"short", Ostrel::DateFormatter::FormatLocalized, true, 16},
+    };
+    for (const auto &entry : styles) {
+        if (name == QLatin1String(entry.name)) {
+            style.format = entry.format;
+            style.shortForm = entry.shortForm;
+            style.width = entry.width;
+            return true;
+        }
+    }
+    const QString customPrefix = QStringLiteral("custom:");
+    if (name.startsWith(customPrefix) && name.size() > customPrefix.size()) {
+        style.format = Ostrel::DateFormatter::FormatCustom;
+        style.pattern = name.mid(customPrefix.size());
+        style.width = 0;
+        return true;
+    }
+    return false;
+}
+
+bool parseJobs(const QString &text, int &jobs)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0) {
+        return false;
+    }
+    jobs = value == 0 ? QThread::idealThreadCount() : value;
+    return true;
+}
+
+// Formats dates on the calling thread: the formatter uses the C library's time buffers.
+class ScanLineWriter
+{
+public:
+    ScanLineWriter(const DateStyle &style, int count)
+        : m_formatter(style.format)
+        , m_style(style)
+        , m_numberWidth(QString::number(count).size())
+    {
+        if (style.format == Ostrel::DateFormatter::FormatCustom) {
+            m_formatter.setCustomFormat(style.pattern);
+        }
+    }
+
+    QString line(int index, const ScanRecord &record) const
+    {
+        const QString number = QString::number(index + 1).rightJustified(m_numberWidth);
+        if (!record.readable) {
+            return number + QStringLiteral("  ") + QStringLiteral("(unreadable: %1)").arg(record.error);
+        }
+        const QString date = record.date.isValid()
+            ? m_formatter.dateString(record.date, QString(), m_style.shortForm)
+            : QStringLiteral("-");
+        const QString sender = record.sender.isEmpty() ? QStringLiteral("-") : readableLine(record.sender);
+        const QString subject = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
+        return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_style.width) + QStringLiteral("  ")
+            + fitToWidth(sender, senderWidth) + QStringLiteral("  ") + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' '))
+            + QLatin1Char(' ') + subject;
+    }
+
+private:
+    Ostrel::DateFormatter m_formatter;
+    DateStyle m_style;
+    int m_numberWidth;
+};
+
+} // namespace
+
+int runScan(const QStringList &arguments)
+{
+    CommandLine commandLine(QStringLiteral("scan"),
+                            QStringLiteral("Lists messages, one line each: number, date, sender's name, a + for\n"
+                                           "messages with attachments, and subject. A SOURCE is an mbox file\n"
+                                           "(mboxrd), a Maildir folder (cur and new), a message file, or - for\n"
+                                           "standard input. Messages are read in parallel; the output keeps the\n"
+                                           "order of the input."));
+    commandLine.addPositional(QStringLiteral("SOURCE"), QStringLiteral("mbox files, Maildir folders and message files."),
+                              QStringLiteral("SOURCE..."));
+    commandLine.addOption(QCommandLineOption(QStringLiteral("date"),
+                                             QStringLiteral("The date style: fancy (the default), iso, rfc, ctime, localized,\n"
+                                                            "short, or custom:PATTERN (a Qt date-time pattern, Z the zone)."),
+                                             QStringLiteral("STYLE"), QStringLiteral("fancy")));
+    commandLine.addOption(QCommandLineOption({QStringLiteral("j"), QStringLiteral("jobs")},
+                                             QStringLiteral("Parse on N threads (0, the default: one per core)."),
+                                             QStringLiteral("N"), QStringLiteral("0")));
+    const int status = commandLine.parse(arguments, 1, -1);
+    if (status >= 0) {
+        return status;
+    }
+    DateStyle style;
+    if (!parseDateStyle(commandLine.value(QStringLiteral("date")), style)) {
+        return usageError(commandLine.command(), QStringLiteral("unknown date style '%1'").arg(commandLine.value(QStringLiteral("date"))));
+    }
+    int jobs = 1;
+    if (!parseJobs(commandLine.value(QStringLiteral("jobs")), jobs)) {
+        return usageError(commandLine.command(), QStringLiteral("invalid number of jobs '%1'").arg(commandLine.value(QStringLiteral("jobs"))));
+    }
+    int result = ExitSuccess;
+    MessageStore store;
+    for (const QString &source : commandLine.positional()) {
+        QString error;
+        if (!store.addSource(source, error)) {
+            reportError(error);
+            result = ExitFailure;
+        }
+    }
+    const ScanLineWriter writer(style, store.count());
+    ProgressBar progress(store.count());
+    scanMessages(store, jobs, [&](int index, const ScanRecord &record) {
+        if (!record.readable) {
+            result = ExitFailure;
+        }
+        progress.clear();
+        writeOutput(writer.line(index, record) + QLatin1Char('\n'));
+        progress.update(index + 1);
+    });
+    return result;
+}
+
+} // namespace OstrelTool

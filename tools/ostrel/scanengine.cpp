@@ -1,0 +1,137 @@
+#include "scanengine.h"
+
+#include "inputfile.h"
+#include "messagestore.h"
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace OstrelTool {
+
+namespace {
+
+QString authorOf(const QVector<Ostrel::Types::Mailbox> &mailboxes)
+{
+    if (mailboxes.isEmpty()) {
+        return QString();
+    }
+    const Ostrel::Types::Mailbox &first = mailboxes.first();
+    return first.hasName() ? first.name() : QString::fromLatin1(first.address());
+}
+
+QString senderOf(Ostrel::Message *message)
+{
+    if (const Ostrel::Headers::From *from = message->from(false)) {
+        const QString author = authorOf(from->mailboxes());
+        if (!author.isEmpty()) {
+            return author;
+        }
+    }
+    if (const Ostrel::Headers::Sender *sender = message->sender(false)) {
+        return authorOf(sender->mailboxes());
+    }
+    return QString();
+}
+
+ScanRecord recordFor(const MessageStore &store, int index)
+{
+    QByteArray bytes;
+    QString error;
+    if (!store.messageBytes(index, bytes, error)) {
+        ScanRecord record;
+        record.readable = false;
+        record.error = error;
+        return record;
+    }
+    return scanMessage(bytes);
+}
+
+// Records filled by the workers, handed out in order by the calling thread.
+class OrderedResults
+{
+public:
+    explicit OrderedResults(int count)
+        : m_records(static_cast<size_t>(count))
+        , m_done(static_cast<size_t>(count), false)
+    {
+    }
+
+    void put(int index, ScanRecord record)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_records[static_cast<size_t>(index)] = std::move(record);
+            m_done[static_cast<size_t>(index)] = true;
+        }
+        m_changed.notify_one();
+    }
+
+    ScanRecord take(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return bool(m_done[static_cast<size_t>(index)]); });
+        return std::move(m_records[static_cast<size_t>(index)]);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ScanRecord> m_records;
+    std::vector<bool> m_done;
+};
+
+} // namespace
+
+ScanRecord scanMessage(const QByteArray &bytes)
+{
+    const std::unique_ptr<Ostrel::Message> message = parseMessage(bytes);
+    ScanRecord record;
+    if (const Ostrel::Headers::Date *date = message->date(false)) {
+        if (!date->isEmpty()) {
+            record.date = date->dateTime();
+        }
+    }
+    record.sender = senderOf(message.get());
+    if (const Ostrel::Headers::Subject *subject = message->subject(false)) {
+        record.subject = subject->asUnicodeString();
+    }
+    record.hasAttachment = Ostrel::hasAttachment(message.get());
+    return record;
+}
+
+void scanMessages(const MessageStore &store, int jobs, const std::function<void(int, const ScanRecord &)> &sink)
+{
+    const int count = store.count();
+    if (jobs <= 1 || count <= 1) {
+        for (int i = 0; i < count; ++i) {
+            sink(i, recordFor(store, i));
+        }
+        return;
+    }
+    OrderedResults results(count);
+    std::atomic<int> next(0);
+    std::vector<std::thread> workers;
+    const int threads = qMin(jobs, count);
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) {
+                results.put(i, recordFor(store, i));
+            }
+        });
+    }
+    for (int i = 0; i < count; ++i) {
+        sink(i, results.take(i));
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+}
+
+} // namespace OstrelTool
