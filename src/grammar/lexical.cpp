@@ -111,6 +111,7 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             }
             if (scursor + 1 == send) {
                 warnPrematureEndOfQuotedText();
+                scursor = send;
                 return false;
             }
             if (isFoldingSpace(scursor[1])) {
