@@ -2,8 +2,13 @@
 // plain-text bodies, and the rebuilt content nodes.
 #include "content/nonmimeparser_p.h"
 
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <memory>
 
 using namespace Ostrel;
 using namespace Ostrel::Parser;
@@ -99,6 +104,16 @@ QByteArray randomBytes(int size, quint32 seed)
     return out;
 }
 
+std::unique_ptr<Message> parsedMessage(const QByteArray &head, const QByteArray &body)
+{
+    std::unique_ptr<Message> message(new Message);
+    message->setContent(head + "\n\n" + body);
+    message->parse();
+    return message;
+}
+
+const QByteArray plainHead = "From: a@example.org\nSubject: files\nContent-Type: text/plain; charset=\"utf-8\"";
+
 } // namespace
 
 class NonMimeTest : public QObject
@@ -129,6 +144,20 @@ private Q_SLOTS:
     void yencMalformed_data();
     void yencMalformed();
     void yencHugeDeclaredSizeIsRefused();
+
+    void nodeWithUuencodedImage();
+    void nodeWithIndentedBeginStaysText();
+    void nodeWithUuencodedPiece_data();
+    void nodeWithUuencodedPiece();
+    void nodeWithUuencodedTextFile();
+    void nodeWithYencFile();
+    void nodeWithWholeYencPiece();
+    void nodeWithYencPiece();
+    void nodeWithHugeYencSizeStaysText();
+    void largeBinaryFilesRoundTrip_data();
+    void largeBinaryFilesRoundTrip();
+    void severalFilesEachKeepTheirBytes_data();
+    void severalFilesEachKeepTheirBytes();
 };
 
 void NonMimeTest::typeFromFileName_data()
@@ -456,6 +485,197 @@ void NonMimeTest::yencHugeDeclaredSizeIsRefused()
     YENCEncoded pieceParser(piece);
     QVERIFY(!pieceParser.parse());
     QCOMPARE(pieceParser.text, piece);
+}
+
+void NonMimeTest::nodeWithUuencodedImage()
+{
+    const QByteArray data = randomBytes(10 * 45 + 20, 8);
+    const auto message = parsedMessage(plainHead, "Hello,\n" + uuencodedFile("a.jpg", data) + "Bye.\n");
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("multipart/mixed"));
+    QVERIFY(!message->contentType()->boundary().isEmpty());
+    QVERIFY(message->body().isEmpty());
+    const QVector<Content *> parts = message->contents();
+    QCOMPARE(parts.size(), 2);
+
+    Content *text = parts.at(0);
+    QCOMPARE(text->contentType()->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(text->contentType()->charset().toLower(), QByteArray("utf-8"));
+    QCOMPARE(text->contentTransferEncoding()->encoding(), Headers::Encoding7Bit);
+    QCOMPARE(text->body(), QByteArray("Hello,\nBye.\n"));
+
+    Content *image = parts.at(1);
+    QCOMPARE(image->contentType()->mimeType(), QByteArray("image/jpeg"));
+    QCOMPARE(image->contentType()->name(), QStringLiteral("a.jpg"));
+    QCOMPARE(image->contentDisposition()->disposition(), Headers::DispositionAttachment);
+    QCOMPARE(image->contentDisposition()->filename(), QStringLiteral("a.jpg"));
+    QCOMPARE(image->contentTransferEncoding()->encoding(), Headers::EncodingBase64);
+    QCOMPARE(image->decodedContent(), data);
+}
+
+void NonMimeTest::nodeWithIndentedBeginStaysText()
+{
+    const QByteArray body = "Hello,\n " + uuencodedFile("a.jpg", randomBytes(470, 9)) + "Bye.\n";
+    const auto message = parsedMessage(plainHead, body);
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("text/plain"));
+    QVERIFY(message->contents().isEmpty());
+    QCOMPARE(message->body(), body);
+}
+
+void NonMimeTest::nodeWithUuencodedPiece_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("mimeType");
+    QTest::newRow("piece number in the subject makes a partial message")
+        << QByteArray("From: a@example.org\nSubject: holiday.jpg (2/5)") << QByteArray("message/partial");
+    QTest::newRow("subject without piece number leaves the text")
+        << QByteArray("From: a@example.org\nSubject: holiday pictures") << QByteArray("text/plain");
+    QTest::newRow("no subject makes an unnamed file")
+        << QByteArray("From: a@example.org") << QByteArray("multipart/mixed");
+}
+
+void NonMimeTest::nodeWithUuencodedPiece()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, mimeType);
+    const QByteArray body = uuencodeLines(randomBytes(20 * 45, 10)).left(20 * 62);
+    const auto message = parsedMessage(head, body);
+    QCOMPARE(message->contentType()->mimeType(), mimeType);
+    if (mimeType == "message/partial") {
+        QCOMPARE(message->contentType()->partialNumber(), 2);
+        QCOMPARE(message->contentType()->partialCount(), 5);
+        QCOMPARE(message->contentTransferEncoding()->encoding(), Headers::Encoding7Bit);
+        QCOMPARE(message->body(), body);
+        QVERIFY(message->contents().isEmpty());
+    } else if (mimeType == "text/plain") {
+        QCOMPARE(message->body(), body);
+        QVERIFY(message->contents().isEmpty());
+    } else {
+        const QVector<Content *> parts = message->contents();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(1)->contentType()->mimeType(), QByteArray("application/octet-stream"));
+        QCOMPARE(parts.at(1)->contentType()->name(), QString());
+        QCOMPARE(parts.at(1)->decodedContent(), randomBytes(20 * 45, 10));
+    }
+}
+
+void NonMimeTest::nodeWithUuencodedTextFile()
+{
+    // A block needs full lines after its first line: more than 90 bytes.
+    QByteArray notes;
+    for (int i = 0; i < 8; ++i) {
+        notes += "line " + QByteArray::number(i) + " of the notes, long enough to fill lines\n";
+    }
+    notes += "last line";
+    const auto message = parsedMessage(plainHead, "See the notes:\n" + uuencodedFile("notes.txt", notes));
+    const QVector<Content *> parts = message->contents();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(0)->body(), QByteArray("See the notes:\n"));
+    QCOMPARE(parts.at(1)->contentType()->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(parts.at(1)->contentTransferEncoding()->encoding(), Headers::EncodingBase64);
+    QCOMPARE(parts.at(1)->decodedContent(), notes + '\n');
+}
+
+void NonMimeTest::nodeWithYencFile()
+{
+    const QByteArray data = randomBytes(5000, 11);
+    const auto message = parsedMessage(plainHead, "Hi\n" + yencFile("pic.png", data) + "Bye\n");
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("multipart/mixed"));
+    const QVector<Content *> parts = message->contents();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(0)->body(), QByteArray("Hi\nBye\n"));
+    Content *file = parts.at(1);
+    QCOMPARE(file->contentType()->mimeType(), QByteArray("image/png"));
+    QCOMPARE(file->contentDisposition()->filename(), QStringLiteral("pic.png"));
+    QCOMPARE(file->contentTransferEncoding()->encoding(), Headers::EncodingBase64);
+    QCOMPARE(file->decodedContent(), data);
+}
+
+void NonMimeTest::nodeWithWholeYencPiece()
+{
+    const QByteArray data = randomBytes(100, 12);
+    const QByteArray body = "=ybegin part=1 line=128 size=100 name=w.bin\n=ypart begin=1 end=100\n"
+        + yencData(data, 128) + "=yend size=100 part=1\n";
+    const auto message = parsedMessage(plainHead, body);
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("multipart/mixed"));
+    QCOMPARE(message->contents().size(), 2);
+    QCOMPARE(message->contents().at(1)->decodedContent(), data);
+}
+
+void NonMimeTest::nodeWithYencPiece()
+{
+    const QByteArray data = randomBytes(100, 13);
+    const QByteArray body = "=ybegin part=2 total=3 line=128 size=300 name=w.bin\n=ypart begin=101 end=200\n"
+        + yencData(data, 128) + "=yend size=100 part=2\n";
+    const auto message = parsedMessage(plainHead, body);
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("message/partial"));
+    QCOMPARE(message->contentType()->partialNumber(), 2);
+    QCOMPARE(message->contentType()->partialCount(), 3);
+    QVERIFY(message->contents().isEmpty());
+    QCOMPARE(message->contentTransferEncoding()->encoding(), Headers::EncodingBase64);
+    QCOMPARE(message->decodedContent(), body);
+}
+
+void NonMimeTest::nodeWithHugeYencSizeStaysText()
+{
+    const QByteArray body = "Hi\n=ybegin line=128 size=1000000000000 name=huge.bin\n+++\n=yend size=1000000000000\n";
+    const auto message = parsedMessage(plainHead, body);
+    QCOMPARE(message->contentType()->mimeType(), QByteArray("text/plain"));
+    QVERIFY(message->contents().isEmpty());
+    QCOMPARE(message->body(), body);
+}
+
+void NonMimeTest::largeBinaryFilesRoundTrip_data()
+{
+    QTest::addColumn<bool>("yenc");
+    QTest::newRow("uuencoded file of 300 kB") << false;
+    QTest::newRow("yEnc file of 300 kB") << true;
+}
+
+void NonMimeTest::largeBinaryFilesRoundTrip()
+{
+    QFETCH(bool, yenc);
+    const QByteArray data = randomBytes(300 * 1024, yenc ? 14 : 15);
+    const QByteArray file = yenc ? yencFile("big.bin", data) : uuencodedFile("big.bin", data);
+    const auto message = parsedMessage(plainHead, "Here it is:\n\n" + file + "\nRegards\n");
+    const QVector<Content *> parts = message->contents();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(0)->body(), QByteArray("Here it is:\n\n\nRegards\n"));
+    QCOMPARE(parts.at(1)->decodedContent(), data);
+
+    // The rebuilt message survives writing and reading back.
+    message->assemble();
+    Message reread;
+    reread.setContent(message->encodedContent());
+    reread.parse();
+    QCOMPARE(reread.contents().size(), 2);
+    QCOMPARE(reread.contents().at(1)->decodedContent(), data);
+}
+
+void NonMimeTest::severalFilesEachKeepTheirBytes_data()
+{
+    QTest::addColumn<bool>("yenc");
+    QTest::newRow("three uuencoded files") << false;
+    QTest::newRow("three yEnc files") << true;
+}
+
+void NonMimeTest::severalFilesEachKeepTheirBytes()
+{
+    QFETCH(bool, yenc);
+    const QList<QByteArray> files{randomBytes(1000, 16), randomBytes(2345, 17), randomBytes(177, 18)};
+    QByteArray body = "intro\n";
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray name = "file" + QByteArray::number(i) + ".bin";
+        body += yenc ? yencFile(name, files.at(i)) : uuencodedFile(name, files.at(i));
+        body += "between\n";
+    }
+    const auto message = parsedMessage(plainHead, body);
+    const QVector<Content *> parts = message->contents();
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts.at(0)->body(), QByteArray("intro\nbetween\nbetween\nbetween\n"));
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(parts.at(i + 1)->contentType()->name(), QStringLiteral("file%1.bin").arg(i));
+        QCOMPARE(parts.at(i + 1)->decodedContent(), files.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(NonMimeTest)
