@@ -102,6 +102,9 @@ void ClassificationTest::attachmentRules_data()
     const QByteArray namedText = "Content-Type: text/plain; name=\"notes.txt\"\n\nnotes";
     QTest::newRow("the message text is no attachment, a second named text is")
         << namedText << namedText << false << true;
+    const QByteArray textWithFileName = "Content-Type: text/plain\nContent-Disposition: inline; filename=\"read.txt\"\n\nread";
+    QTest::newRow("the message text with a file name is no attachment, a second one is")
+        << textWithFileName << textWithFileName << false << true;
     QTest::newRow("name parameter alone makes an attachment")
         << plainPart << QByteArray("Content-Type: application/zip; name=\"a.zip\"\n\nzip") << false << true;
     QTest::newRow("inline without file name is no attachment")
