@@ -7,6 +7,7 @@
 #include "foundation/encoders_p.h"
 #include "grammar/types_p.h"
 #include "headers/addressheaders_p.h"
+#include "headers/mailboxwriter_p.h"
 #include "headers/namedheader_p.h"
 
 namespace Ostrel {
@@ -31,18 +32,6 @@ QByteArray groupDisplayName(const QString &name, const QByteArray &charset)
     return toEncodedWords(name, charset, true, false);
 }
 
-QByteArray joinedMailboxes(const QVector<Types::Mailbox> &members, const QByteArray &charset)
-{
-    QByteArray result;
-    for (int i = 0; i < members.size(); ++i) {
-        if (i > 0) {
-            result += ", ";
-        }
-        result += members.at(i).as7BitString(charset);
-    }
-    return result;
-}
-
 // group = display-name ":" [group-list] ";"   (RFC 5322 section 3.4)
 QByteArray groupString(const Types::Address &group, const QByteArray &charset)
 {
@@ -50,7 +39,7 @@ QByteArray groupString(const Types::Address &group, const QByteArray &charset)
     result += ':';
     if (!group.members.isEmpty()) {
         result += ' ';
-        result += joinedMailboxes(group.members, charset);
+        result += mailboxesToWire(group.members, charset);
     }
     result += ';';
     return result;
@@ -87,7 +76,7 @@ QByteArray AddressList::as7BitString(bool withHeaderType) const
     bool first = true;
     for (const Types::Address &entry : d->entries) {
         const QByteArray written = entry.groupName.isEmpty()
-            ? joinedMailboxes(entry.members, d->charset)
+            ? mailboxesToWire(entry.members, d->charset)
             : groupString(entry, d->charset);
         if (written.isEmpty()) {
             continue;

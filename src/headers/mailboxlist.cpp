@@ -7,6 +7,7 @@
 #include "foundation/logging_p.h"
 #include "grammar/types_p.h"
 #include "headers/addressheaders_p.h"
+#include "headers/mailboxwriter_p.h"
 #include "headers/namedheader_p.h"
 
 namespace Ostrel {
@@ -39,12 +40,7 @@ QByteArray MailboxList::as7BitString(bool withHeaderType) const
     if (withHeaderType) {
         result = typeIntro();
     }
-    for (int i = 0; i < d->mailboxes.size(); ++i) {
-        if (i > 0) {
-            result += ", ";
-        }
-        result += d->mailboxes.at(i).as7BitString(d->charset);
-    }
+    result += mailboxesToWire(d->mailboxes, d->charset);
     return result;
 }
 
