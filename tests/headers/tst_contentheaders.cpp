@@ -1,0 +1,449 @@
+// Content-Type, Content-Disposition and Content-Transfer-Encoding.
+#include <QTest>
+
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+
+#include "headers/messagecapture.h"
+
+using namespace Ostrel;
+using namespace Ostrel::Headers;
+
+Q_DECLARE_METATYPE(Ostrel::Headers::contentEncoding)
+Q_DECLARE_METATYPE(Ostrel::Headers::contentCategory)
+Q_DECLARE_METATYPE(Ostrel::Headers::contentDisposition)
+
+namespace {
+
+// The header written, folded and read back as a header block would do it.
+template <typename Header>
+void readBackFolded(const Header &written, Header &back)
+{
+    const QByteArray line = written.as7BitString(false);
+    back.from7BitString(unfoldHeader(foldHeader(QByteArray(written.type()) + ": " + line).mid(int(qstrlen(written.type())) + 2)));
+}
+
+QString longJapaneseName()
+{
+    const QString piece = QString::fromUtf8("日本語のファイル名");
+    QString name;
+    while (name.size() < 296) {
+        name += piece;
+    }
+    name.truncate(296);
+    return name + QStringLiteral(".pdf");
+}
+
+int longestLine(const QByteArray &text)
+{
+    int longest = 0;
+    for (const QByteArray &line : text.split('\n')) {
+        longest = qMax(longest, line.size());
+    }
+    return longest;
+}
+
+} // namespace
+
+class ContentHeadersTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void contentTypeParse_data();
+    void contentTypeParse();
+    void contentTypeRejects_data();
+    void contentTypeRejects();
+    void parametersInNameOrder();
+    void nonAsciiParameter();
+    void outlookParameter();
+    void newContentType();
+    void mediaTypeTests_data();
+    void mediaTypeTests();
+    void partialParameters();
+    void setMimeTypeSetsCategory();
+    void transferEncoding_data();
+    void transferEncoding();
+    void setEncoding_data();
+    void setEncoding();
+    void disposition_data();
+    void disposition();
+    void dispositionNoneWritesNothing();
+
+    void controlCharactersInValues_data();
+    void controlCharactersInValues();
+    void longValuesBecomeContinuations_data();
+    void longValuesBecomeContinuations();
+    void longJapaneseFilename();
+    void shortValuesStayInOnePiece();
+};
+
+void ContentHeadersTest::cleanup()
+{
+    setUseOutlookAttachmentEncoding(false);
+}
+
+void ContentHeadersTest::contentTypeParse_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QByteArray>("mimeType");
+    QTest::addColumn<contentCategory>("category");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("text with a charset") << QByteArray("text/plain; charset=us-ascii") << QByteArray("text/plain")
+                                         << CategorySingle << QByteArray("Content-Type: text/plain; charset=\"us-ascii\"");
+    QTest::newRow("multipart in mixed case") << QByteArray("Multipart/Mixed; boundary=abc") << QByteArray("multipart/mixed")
+                                             << CategoryContainer
+                                             << QByteArray("Content-Type: multipart/mixed; boundary=\"abc\"");
+    QTest::newRow("white space and comments around the slash") << QByteArray(" text (t) / html (h)")
+                                                               << QByteArray("text/html") << CategorySingle
+                                                               << QByteArray("Content-Type: text/html");
+    QTest::newRow("a semicolon followed by nothing") << QByteArray("image/png;") << QByteArray("image/png")
+                                                     << CategorySingle << QByteArray("Content-Type: image/png");
+}
+
+void ContentHeadersTest::contentTypeParse()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, mimeType);
+    QFETCH(contentCategory, category);
+    QFETCH(QByteArray, written);
+    ContentType h;
+    const char *cursor = raw.constData();
+    QVERIFY(h.parse(cursor, raw.constData() + raw.size()));
+    QCOMPARE(h.mimeType(), mimeType);
+    QCOMPARE(h.category(), category);
+    QCOMPARE(h.as7BitString(true), written);
+}
+
+void ContentHeadersTest::contentTypeRejects_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::newRow("a type without a subtype") << QByteArray("text");
+    QTest::newRow("a type followed by a slash and nothing") << QByteArray("text/");
+    QTest::newRow("something other than a semicolon after the subtype") << QByteArray("text/plain charset=x");
+    QTest::newRow("an empty value") << QByteArray("   ");
+}
+
+void ContentHeadersTest::contentTypeRejects()
+{
+    QFETCH(QByteArray, raw);
+    ContentType h;
+    const char *cursor = raw.constData();
+    QVERIFY(!h.parse(cursor, raw.constData() + raw.size()));
+}
+
+void ContentHeadersTest::parametersInNameOrder()
+{
+    ContentType h;
+    h.setMimeType("text/plain");
+    h.setName(QStringLiteral("a.txt"), "utf-8");
+    h.setCharset("utf-8");
+    QCOMPARE(h.as7BitString(false), QByteArray("text/plain; charset=\"utf-8\"; name=\"a.txt\""));
+    h.setParameter(QStringLiteral("NAME"), QStringLiteral("b.txt"));
+    h.setParameter(QStringLiteral("Format"), QStringLiteral("flowed"));
+    QCOMPARE(h.as7BitString(false), QByteArray("text/plain; charset=\"utf-8\"; format=\"flowed\"; name=\"b.txt\""));
+    QVERIFY(h.hasParameter(QStringLiteral("FORMAT")));
+    QCOMPARE(h.parameter(QStringLiteral("Name")), QStringLiteral("b.txt"));
+    h.setParameter(QStringLiteral("empty"), QString());
+    QVERIFY(h.hasParameter(QStringLiteral("empty")));
+    QVERIFY(h.parameter(QStringLiteral("empty")).isEmpty());
+}
+
+void ContentHeadersTest::nonAsciiParameter()
+{
+    ContentType h;
+    h.from7BitString(QByteArray("text/plain"));
+    h.setParameter(QStringLiteral("name"), QString::fromUtf8("Grüße.txt"));
+    QCOMPARE(h.as7BitString(false), QByteArray("text/plain; name*=ISO-8859-1''Gr%FC%DFe%2Etxt"));
+    ContentType back;
+    back.from7BitString(h.as7BitString(false));
+    QCOMPARE(back.name(), QString::fromUtf8("Grüße.txt"));
+}
+
+void ContentHeadersTest::outlookParameter()
+{
+    MessageCapture capture;
+    setUseOutlookAttachmentEncoding(true);
+    ContentType h;
+    h.setMimeType("application/pdf");
+    h.setName(QString::fromUtf8("Grüße.pdf"), "utf-8");
+    const QByteArray out = h.as7BitString(false);
+    QVERIFY2(out.startsWith("application/pdf; name=\"=?utf-8?"), out.constData());
+    QVERIFY(out.endsWith("?=\""));
+    QVERIFY(capture.contains(QStringLiteral("debug"), QStringLiteral("doing:")));
+}
+
+void ContentHeadersTest::newContentType()
+{
+    ContentType h;
+    QVERIFY(h.isEmpty());
+    QVERIFY(h.isText());
+    QVERIFY(h.isPlainText());
+    QVERIFY(!h.isHTMLText());
+    QCOMPARE(h.charset(), QByteArray("ISO-8859-1"));
+    QCOMPARE(h.category(), CategorySingle);
+    QVERIFY(h.as7BitString(true).isEmpty());
+    h.setParameter(QStringLiteral("charset"), QStringLiteral("utf-8"));
+    QVERIFY(h.isEmpty());
+}
+
+void ContentHeadersTest::mediaTypeTests_data()
+{
+    QTest::addColumn<QByteArray>("mimeType");
+    QTest::addColumn<bool>("isTextMedia");
+    QTest::addColumn<bool>("isPlainSub");
+    QTest::newRow("texts/plain is no text") << QByteArray("texts/plain") << false << true;
+    QTest::newRow("TEXT/plain is text") << QByteArray("TEXT/plain") << true << true;
+    QTest::newRow("a bare text is text") << QByteArray("text") << true << false;
+    QTest::newRow("text/plainer is no plain") << QByteArray("text/plainer") << true << false;
+    QTest::newRow("text/PLAIN is plain") << QByteArray("text/PLAIN") << true << true;
+}
+
+void ContentHeadersTest::mediaTypeTests()
+{
+    QFETCH(QByteArray, mimeType);
+    QFETCH(bool, isTextMedia);
+    QFETCH(bool, isPlainSub);
+    ContentType h;
+    h.setMimeType(mimeType);
+    QCOMPARE(h.isMediatype("text"), isTextMedia);
+    QCOMPARE(h.isSubtype("plain"), isPlainSub);
+}
+
+void ContentHeadersTest::partialParameters()
+{
+    ContentType h;
+    h.setMimeType("message/partial");
+    QVERIFY(h.isPartial());
+    QCOMPARE(h.partialNumber(), -1);
+    QCOMPARE(h.partialCount(), -1);
+    h.setPartialParams(5, 2);
+    QCOMPARE(h.partialNumber(), 2);
+    QCOMPARE(h.partialCount(), 5);
+    h.setParameter(QStringLiteral("number"), QStringLiteral("x"));
+    QCOMPARE(h.partialNumber(), 0);
+}
+
+void ContentHeadersTest::setMimeTypeSetsCategory()
+{
+    ContentType h;
+    h.setMimeType("multipart/alternative");
+    QCOMPARE(h.category(), CategoryContainer);
+    QVERIFY(h.isMultipart());
+    QCOMPARE(h.mediaType(), QByteArray("multipart"));
+    QCOMPARE(h.subType(), QByteArray("alternative"));
+    h.setCategory(CategoryAlternativePart);
+    QCOMPARE(h.category(), CategoryAlternativePart);
+    h.setMimeType("image/png");
+    QCOMPARE(h.category(), CategorySingle);
+    QVERIFY(h.isImage());
+    h.clear();
+    QVERIFY(h.isEmpty());
+    QVERIFY(h.mediaType().isEmpty());
+}
+
+void ContentHeadersTest::transferEncoding_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<contentEncoding>("encoding");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("Base64") << QByteArray("Base64") << EncodingBase64 << false;
+    QTest::newRow("QUOTED-PRINTABLE") << QByteArray("QUOTED-PRINTABLE") << EncodingQuotedPrintable << false;
+    QTest::newRow("x-uuencode") << QByteArray("x-uuencode") << EncodingUUEncode << false;
+    QTest::newRow("uuencode is unknown") << QByteArray("uuencode") << Encoding7Bit << true;
+    QTest::newRow("an unknown word") << QByteArray("x-gzip64") << Encoding7Bit << true;
+    QTest::newRow("8bit") << QByteArray("8bit") << Encoding8Bit << true;
+    QTest::newRow("binary") << QByteArray("binary") << EncodingBinary << false;
+}
+
+void ContentHeadersTest::transferEncoding()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(contentEncoding, encoding);
+    QFETCH(bool, decoded);
+    ContentTransferEncoding h;
+    h.from7BitString(raw);
+    QCOMPARE(h.encoding(), encoding);
+    QCOMPARE(h.isDecoded(), decoded);
+    QCOMPARE(h.as7BitString(false), raw);
+    h.clear();
+    QVERIFY(h.isEmpty());
+    QCOMPARE(h.encoding(), Encoding7Bit);
+    QVERIFY(h.isDecoded());
+}
+
+void ContentHeadersTest::setEncoding_data()
+{
+    QTest::addColumn<contentEncoding>("encoding");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("needToEncode");
+    QTest::newRow("7bit") << Encoding7Bit << QByteArray("7Bit") << false;
+    QTest::newRow("8bit") << Encoding8Bit << QByteArray("8Bit") << false;
+    QTest::newRow("quoted-printable") << EncodingQuotedPrintable << QByteArray("quoted-printable") << true;
+    QTest::newRow("base64") << EncodingBase64 << QByteArray("base64") << true;
+    QTest::newRow("uuencode needs no encoding step") << EncodingUUEncode << QByteArray("x-uuencode") << false;
+    QTest::newRow("binary") << EncodingBinary << QByteArray("binary") << false;
+}
+
+void ContentHeadersTest::setEncoding()
+{
+    QFETCH(contentEncoding, encoding);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, needToEncode);
+    ContentTransferEncoding h;
+    h.setEncoding(encoding);
+    QCOMPARE(h.as7BitString(true), QByteArray("Content-Transfer-Encoding: ") + written);
+    QCOMPARE(h.needToEncode(), needToEncode);
+    h.setDecoded(false);
+    QVERIFY(!h.needToEncode());
+    h.setEncoding(static_cast<contentEncoding>(42));
+    QCOMPARE(h.as7BitString(false), written);
+}
+
+void ContentHeadersTest::disposition_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<contentDisposition>("disposition");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("ATTACHMENT with a quoted filename") << QByteArray("ATTACHMENT; filename=\"a.txt\"") << true
+                                                       << DispositionAttachment << QStringLiteral("a.txt")
+                                                       << QByteArray("attachment; filename=\"a.txt\"");
+    QTest::newRow("inline alone") << QByteArray("inline") << true << DispositionInline << QString()
+                                  << QByteArray("inline");
+    QTest::newRow("form-data is unknown") << QByteArray("form-data; name=x") << false << DispositionNone << QString()
+                                          << QByteArray();
+    QTest::newRow("garbage after the type") << QByteArray("inline garbage") << false << DispositionInline << QString()
+                                            << QByteArray("inline");
+}
+
+void ContentHeadersTest::disposition()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, parsed);
+    QFETCH(contentDisposition, disposition);
+    QFETCH(QString, filename);
+    QFETCH(QByteArray, written);
+    ContentDisposition h;
+    const char *cursor = raw.constData();
+    QCOMPARE(h.parse(cursor, raw.constData() + raw.size()), parsed);
+    QCOMPARE(h.disposition(), disposition);
+    QCOMPARE(h.filename(), filename);
+    QCOMPARE(h.as7BitString(false), written);
+    QCOMPARE(h.isEmpty(), disposition == DispositionNone);
+}
+
+void ContentHeadersTest::dispositionNoneWritesNothing()
+{
+    ContentDisposition h;
+    h.setFilename(QStringLiteral("a.txt"));
+    QVERIFY(h.isEmpty());
+    QVERIFY(h.as7BitString(true).isEmpty());
+    h.setDisposition(DispositionAttachment);
+    QCOMPARE(h.as7BitString(true), QByteArray("Content-Disposition: attachment; filename=\"a.txt\""));
+    h.setDisposition(static_cast<contentDisposition>(7));
+    QVERIFY(h.as7BitString(true).isEmpty());
+}
+
+void ContentHeadersTest::controlCharactersInValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("CR LF and a forged header") << QStringLiteral("a.txt\r\nX-Injected: yes");
+    QTest::newRow("a bare LF") << QStringLiteral("line\nbreak.txt");
+    QTest::newRow("a TAB and DEL") << QStringLiteral("tab\there\x7f.txt");
+    QTest::newRow("a NUL byte") << QString::fromLatin1("nul\0byte.txt", 12);
+    QTest::newRow("non-ASCII text with CR LF") << QString::fromUtf8("Grüße\r\n.txt");
+    QTest::newRow("a long value with line breaks") << QStringLiteral("x\r\n").repeated(60);
+}
+
+void ContentHeadersTest::controlCharactersInValues()
+{
+    QFETCH(QString, value);
+    ContentDisposition h;
+    h.setDisposition(DispositionAttachment);
+    h.setFilename(value);
+    const QByteArray out = h.as7BitString(true);
+    for (const char c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        QVERIFY2(u >= 0x20 && u < 0x7F, out.toPercentEncoding(" =;:*'\"").constData());
+    }
+    ContentDisposition back;
+    back.from7BitString(h.as7BitString(false));
+    QCOMPARE(back.filename(), value);
+    QCOMPARE(back.disposition(), DispositionAttachment);
+}
+
+void ContentHeadersTest::longValuesBecomeContinuations_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a long ASCII name") << QStringLiteral("report-").repeated(30) + QStringLiteral(".txt");
+    QTest::newRow("a long ASCII name with quotes and backslashes")
+        << QStringLiteral("a\"b\\c ").repeated(40);
+    QTest::newRow("a long Latin-1 name") << QString::fromUtf8("Grüße aus Köln ").repeated(12);
+    QTest::newRow("characters outside the BMP") << QString::fromUtf8("😀").repeated(40);
+    QTest::newRow("ASCII with a control character") << QStringLiteral("a").repeated(200) + QStringLiteral("\n");
+}
+
+void ContentHeadersTest::longValuesBecomeContinuations()
+{
+    QFETCH(QString, value);
+    ContentDisposition h;
+    h.setDisposition(DispositionAttachment);
+    h.setFilename(value);
+    const QByteArray line = h.as7BitString(true);
+    QVERIFY2(line.contains("filename*0"), line.constData());
+    QVERIFY(line.contains("; filename*1"));
+    const QByteArray folded = foldHeader(line);
+    QVERIFY2(longestLine(folded) <= 78, folded.constData());
+
+    ContentDisposition back;
+    readBackFolded(h, back);
+    QCOMPARE(back.filename(), value);
+}
+
+void ContentHeadersTest::longJapaneseFilename()
+{
+    const QString name = longJapaneseName();
+    QCOMPARE(name.size(), 300);
+    ContentDisposition h;
+    h.setDisposition(DispositionAttachment);
+    h.setFilename(name);
+    const QByteArray written = h.as7BitString(false);
+    QVERIFY(written.startsWith("attachment; filename*0*=UTF-8''%E6%97%A5"));
+
+    ContentDisposition back;
+    back.from7BitString(written);
+    QCOMPARE(back.filename(), name);
+
+    const QByteArray folded = foldHeader(h.as7BitString(true));
+    QVERIFY2(longestLine(folded) <= 78, folded.constData());
+    ContentDisposition backFromFolded;
+    readBackFolded(h, backFromFolded);
+    QCOMPARE(backFromFolded.filename(), name);
+
+    ContentType type;
+    type.setMimeType("application/pdf");
+    type.setName(name, "utf-8");
+    ContentType typeBack;
+    readBackFolded(type, typeBack);
+    QCOMPARE(typeBack.name(), name);
+    QCOMPARE(typeBack.mimeType(), QByteArray("application/pdf"));
+}
+
+void ContentHeadersTest::shortValuesStayInOnePiece()
+{
+    ContentDisposition h;
+    h.setDisposition(DispositionAttachment);
+    const QString exactly = QStringLiteral("n").repeated(76); // 78 bytes with its quotes
+    h.setFilename(exactly);
+    QCOMPARE(h.as7BitString(false), QByteArray("attachment; filename=\"") + exactly.toLatin1() + '"');
+    h.setFilename(exactly + QStringLiteral("n"));
+    QVERIFY(h.as7BitString(false).contains("filename*0=\""));
+}
+
+QTEST_GUILESS_MAIN(ContentHeadersTest)
+
+#include "tst_contentheaders.moc"
