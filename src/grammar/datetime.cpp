@@ -337,7 +337,11 @@ bool parseQDateTime(const char *&scursor, const char *const send, QDateTime &res
     }
     const int length = int(std::min<qint64>(send - scursor, 17));
     const QString text = QString::fromLatin1(scursor, length);
-    result = QDateTime::fromString(text, QStringLiteral("dd/MM/yy HH:mm:ss")).addYears(100);
+    result = QDateTime::fromString(text, QStringLiteral("dd/MM/yy HH:mm:ss"));
+    if (!result.isValid()) { // an invalid value would not stay invalid through addYears()
+        return false;
+    }
+    result = result.addYears(100);
     return result.isValid();
 }
 
