@@ -58,6 +58,8 @@ private Q_SLOTS:
     void contentTypeRejects();
     void parametersInNameOrder();
     void nonAsciiParameter();
+    void extendedValueCharset_data();
+    void extendedValueCharset();
     void outlookParameter();
     void newContentType();
     void mediaTypeTests_data();
@@ -160,6 +162,43 @@ void ContentHeadersTest::nonAsciiParameter()
     ContentType back;
     back.from7BitString(h.as7BitString(false));
     QCOMPARE(back.name(), QString::fromUtf8("Grüße.txt"));
+}
+
+void ContentHeadersTest::extendedValueCharset_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::newRow("a new header writes UTF-8") << QByteArray() << QString::fromUtf8("Grüße.txt")
+                                               << QByteArray("attachment; filename*=UTF-8''Gr%C3%BC");
+    QTest::newRow("Latin-1 text in a Latin-1 header stays Latin-1") << QByteArray("attachment")
+                                                                    << QString::fromUtf8("Grüße.txt")
+                                                                    << QByteArray("attachment; filename*=ISO-8859-1''Gr%FC");
+    QTest::newRow("Japanese text in a Latin-1 header goes UTF-8") << QByteArray("attachment")
+                                                                  << QString::fromUtf8("日本.txt")
+                                                                  << QByteArray("attachment; filename*=UTF-8''%E6%97%A5");
+    QTest::newRow("ASCII with a control character is us-ascii") << QByteArray("attachment")
+                                                                << QStringLiteral("a\tb")
+                                                                << QByteArray("attachment; filename*=us-ascii''a%09b");
+}
+
+void ContentHeadersTest::extendedValueCharset()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, filename);
+    QFETCH(QByteArray, prefix);
+    ContentDisposition h;
+    if (raw.isEmpty()) {
+        h.setDisposition(DispositionAttachment);
+    } else {
+        h.from7BitString(raw);
+    }
+    h.setFilename(filename);
+    const QByteArray out = h.as7BitString(false);
+    QVERIFY2(out.startsWith(prefix), out.constData());
+    ContentDisposition back;
+    back.from7BitString(out);
+    QCOMPARE(back.filename(), filename);
 }
 
 void ContentHeadersTest::outlookParameter()
