@@ -58,9 +58,9 @@ QByteArray percentEncoded(const QByteArray &bytes)
     return result;
 }
 
-QByteArray inCharset(const QString &text, const QByteArray &charset)
+// `codec` is the one of the charset named in the value; UTF-8 without one.
+QByteArray inCharset(const QString &text, const QTextCodec *codec)
 {
-    QTextCodec *codec = QTextCodec::codecForName(charset);
     if (!codec) {
         return text.toUtf8();
     }
@@ -104,7 +104,6 @@ QStringList cutIntoPieces(const QString &value, int budget, int firstOverhead, M
 {
     QStringList pieces;
     int pieceStart = 0;
-    int pieceLength = 0;
     int used = firstOverhead;
     for (int pos = 0; pos < value.size();) {
         const int length = characterLengthAt(value, pos);
@@ -116,10 +115,9 @@ QStringList cutIntoPieces(const QString &value, int budget, int firstOverhead, M
         }
         used += written;
         pos += length;
-        pieceLength = pos - pieceStart;
     }
-    if (pieceLength > 0) {
-        pieces.append(value.mid(pieceStart, pieceLength));
+    if (pieceStart < value.size()) {
+        pieces.append(value.mid(pieceStart));
     }
     return pieces;
 }
@@ -154,10 +152,11 @@ QByteArray quotedContinuations(const QString &name, const QString &value)
 // triple and no multi-byte character is cut.
 QByteArray extendedContinuations(const QString &name, const QString &value, const QByteArray &charset)
 {
+    const QTextCodec *codec = QTextCodec::codecForName(charset);
     const int prefixLength = charset.size() + 2;
     const QStringList pieces = cutIntoPieces(value, sectionBudget(name, 2), prefixLength,
-                                             [&charset](const QString &c) {
-                                                 return percentEncoded(inCharset(c, charset)).size();
+                                             [codec](const QString &c) {
+                                                 return percentEncoded(inCharset(c, codec)).size();
                                              });
     const QByteArray latinName = name.toLatin1();
     QByteArray result;
@@ -169,7 +168,7 @@ QByteArray extendedContinuations(const QString &name, const QString &value, cons
         if (i == 0) {
             result += charset + "''";
         }
-        result += percentEncoded(inCharset(pieces.at(i), charset));
+        result += percentEncoded(inCharset(pieces.at(i), codec));
     }
     return result;
 }
