@@ -1,7 +1,9 @@
 #include "foundation/charsetcache_p.h"
 
 #include <QHash>
-#include <QReadWriteLock>
+
+#include <mutex>
+#include <shared_mutex>
 
 namespace Ostrel {
 namespace {
@@ -72,14 +74,14 @@ public:
     {
         const CaseInsensitiveName key{name};
         {
-            QReadLocker locker(&m_lock);
+            std::shared_lock<std::shared_mutex> locker(m_lock);
             const auto it = m_entries.constFind(key);
             if (it != m_entries.constEnd()) {
                 return it.value();
             }
         }
         QByteArray upper = upperCased(name);
-        QWriteLocker locker(&m_lock);
+        std::unique_lock<std::shared_mutex> locker(m_lock);
         // another thread may have stored it meanwhile
         const auto it = m_entries.constFind(key);
         if (it != m_entries.constEnd()) {
@@ -93,7 +95,8 @@ public:
     }
 
 private:
-    QReadWriteLock m_lock;
+    // Lookups, the common case, share the lock; only a new name writes.
+    std::shared_mutex m_lock;
     QHash<CaseInsensitiveName, QByteArray> m_entries;
 };
 
