@@ -13,9 +13,10 @@ namespace Ostrel {
 
 // How deep multipart and message/rfc822 bodies are taken apart. A body
 // below this depth stays unparsed (its bytes are kept and written back as
-// read), so that a crafted message cannot exhaust the stack. GMime and
-// MimeKit stop at the same depth.
-constexpr int MaximumNestingDepth = 1024;
+// read), so that a crafted message cannot exhaust the stack. Every level
+// scans and copies the bytes nested inside it, so the cost of a crafted
+// message grows with this limit times its size; real mail stays far below.
+constexpr int MaximumNestingDepth = 256;
 
 class ContentPrivate
 {

@@ -1,0 +1,261 @@
+// Writing nodes in wire form and decoding bodies: transfer encodings
+// (RFC 2045 section 6) and charsets.
+#include <QTest>
+#include <QTextCodec>
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+
+#include "tamber/tamber.h"
+
+#include <memory>
+
+using namespace Ostrel;
+
+namespace {
+
+std::unique_ptr<Content> parsedContent(const QByteArray &bytes)
+{
+    std::unique_ptr<Content> c(new Content);
+    c->setContent(bytes);
+    c->parse();
+    return c;
+}
+
+const QByteArray quotedPrintableText = "Content-Type: text/plain; charset=iso-8859-1\n"
+                                       "Content-Transfer-Encoding: quoted-printable\n\n"
+                                       "caf=E9 au lait =\nsoft break\n\n";
+
+} // namespace
+
+class BodyCodecTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quotedPrintableTextDecodesInPlace();
+    void decodedTextFlags_data();
+    void decodedTextFlags();
+    void unknownCharsetFallsBackToLocale();
+    void decodedTextOfImageIsEmpty();
+    void decodedContent_data();
+    void decodedContent();
+    void base64TextRoundTrip();
+    void changeEncodingOfNonText();
+    void changeEncodingOfText();
+    void fromUnicodeString();
+    void encodedContentWithCrLf();
+    void separator_data();
+    void separator();
+    void lineCount();
+    void sizeOfBase64Body();
+    void storageSize();
+};
+
+void BodyCodecTest::quotedPrintableTextDecodesInPlace()
+{
+    auto c = parsedContent(quotedPrintableText);
+    QCOMPARE(c->encodedContent(), quotedPrintableText);
+
+    QCOMPARE(c->decodedText(), QString::fromUtf8("café au lait soft break\n"));
+    QCOMPARE(c->body(), QByteArray("caf\xe9 au lait soft break\n\n"));
+    Headers::ContentTransferEncoding *cte = c->contentTransferEncoding(false);
+    QCOMPARE(cte->encoding(), Headers::EncodingQuotedPrintable);
+    QVERIFY(cte->isDecoded());
+    QVERIFY(cte->needToEncode());
+
+    // Written again, the body is quoted-printable and decodes to the same text.
+    c->assemble();
+    auto reread = parsedContent(c->encodedContent());
+    QVERIFY(reread->body().contains("caf=E9"));
+    QCOMPARE(reread->decodedText(), c->decodedText());
+}
+
+void BodyCodecTest::decodedTextFlags_data()
+{
+    QTest::addColumn<bool>("trimText");
+    QTest::addColumn<bool>("removeTrailingNewlines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default drops the one final line feed") << false << false << QStringLiteral("text \t\n\n");
+    QTest::newRow("trim drops every trailing space, tab and line feed") << true << false << QStringLiteral("text");
+    QTest::newRow("newline removal keeps the space before the line feeds") << false << true << QStringLiteral("text \t");
+    QTest::newRow("trim wins over newline removal") << true << true << QStringLiteral("text");
+}
+
+void BodyCodecTest::decodedTextFlags()
+{
+    QFETCH(bool, trimText);
+    QFETCH(bool, removeTrailingNewlines);
+    QFETCH(QString, expected);
+    auto c = parsedContent("Content-Type: text/plain\n\ntext \t\n\n\n");
+    QCOMPARE(c->decodedText(trimText, removeTrailingNewlines), expected);
+}
+
+void BodyCodecTest::unknownCharsetFallsBackToLocale()
+{
+    auto c = parsedContent("Content-Type: text/plain; charset=x-no-such-charset\n\nplain words\n");
+    QCOMPARE(c->decodedText(), QStringLiteral("plain words"));
+    QCOMPARE(c->contentType(false)->charset(), QTextCodec::codecForLocale()->name());
+}
+
+void BodyCodecTest::decodedTextOfImageIsEmpty()
+{
+    const QByteArray body = "iVBORw0KGgo=\n";
+    auto c = parsedContent("Content-Type: image/png\nContent-Transfer-Encoding: base64\n\n" + body);
+    QVERIFY(c->decodedText().isEmpty());
+    QCOMPARE(c->body(), body);
+    QVERIFY(!c->contentTransferEncoding(false)->isDecoded());
+}
+
+void BodyCodecTest::decodedContent_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("base64 keeps every byte") << QByteArray("base64")
+                                            << QByteArray("AAEC/w==\n") << QByteArray("\x00\x01\x02\xff", 4);
+    QTest::newRow("base64 of text ending in a line feed keeps it") << QByteArray("base64")
+                                            << QByteArray("bGluZQo=\n") << QByteArray("line\n");
+    QTest::newRow("quoted-printable drops one final line feed") << QByteArray("quoted-printable")
+                                            << QByteArray("a=3Db\n\n") << QByteArray("a=b\n");
+    QTest::newRow("7bit is held decoded and comes back as it is") << QByteArray("7bit")
+                                            << QByteArray("plain\n\n") << QByteArray("plain\n\n");
+    QTest::newRow("binary stays as it is") << QByteArray("binary")
+                                            << QByteArray("raw\n") << QByteArray("raw\n");
+    QTest::newRow("x-uuencode decodes the data lines") << QByteArray("x-uuencode")
+                                            << QByteArray("begin 644 f\n#86)C\n`\nend\n") << QByteArray("abc");
+}
+
+void BodyCodecTest::decodedContent()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, decoded);
+    auto c = parsedContent("Content-Type: application/octet-stream\nContent-Transfer-Encoding: " + encoding
+                           + "\n\n" + body);
+    QCOMPARE(c->decodedContent(), decoded);
+    QCOMPARE(c->body(), body); // the node does not change
+}
+
+void BodyCodecTest::base64TextRoundTrip()
+{
+    const QString text = QString::fromUtf8("Grüße aus Köln\nzweite Zeile");
+    const QByteArray encoded = Tamber::base64Encode(text.toUtf8() + '\n', true);
+    auto c = parsedContent("Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+                           + encoded + '\n');
+    QCOMPARE(c->decodedText(), text);
+    QVERIFY(c->contentTransferEncoding(false)->needToEncode());
+    QCOMPARE(c->encodedBody(), encoded + '\n');
+}
+
+void BodyCodecTest::changeEncodingOfNonText()
+{
+    const QByteArray binary("\x89PNG\r\n\x1a\n\x00\xff", 10);
+    Content c;
+    c.contentType()->setMimeType("image/png");
+    c.contentTransferEncoding()->setEncoding(Headers::EncodingBinary);
+    c.setBody(binary);
+
+    c.changeEncoding(Headers::EncodingQuotedPrintable);
+    QCOMPARE(c.body(), binary);
+    QCOMPARE(c.contentTransferEncoding(false)->encoding(), Headers::EncodingBinary);
+
+    c.changeEncoding(Headers::EncodingBase64);
+    QCOMPARE(c.body(), Tamber::base64Encode(binary, true));
+    QCOMPARE(c.contentTransferEncoding(false)->encoding(), Headers::EncodingBase64);
+    QVERIFY(!c.contentTransferEncoding(false)->isDecoded());
+    QCOMPARE(c.decodedContent(), binary);
+}
+
+void BodyCodecTest::changeEncodingOfText()
+{
+    auto c = parsedContent(quotedPrintableText);
+    c->changeEncoding(Headers::EncodingBase64);
+    QCOMPARE(c->contentTransferEncoding(false)->encoding(), Headers::EncodingBase64);
+    QVERIFY(c->contentTransferEncoding(false)->isDecoded());
+    QCOMPARE(c->body(), QByteArray("caf\xe9 au lait soft break\n\n"));
+    QCOMPARE(c->encodedBody(), Tamber::base64Encode(c->body(), true) + '\n');
+
+    // The same encoding again changes nothing.
+    const QByteArray before = c->body();
+    c->changeEncoding(Headers::EncodingBase64);
+    QCOMPARE(c->body(), before);
+}
+
+void BodyCodecTest::fromUnicodeString()
+{
+    Content c;
+    c.contentType()->setMimeType("text/plain");
+    c.contentType()->setCharset("utf-8");
+    c.contentTransferEncoding()->setEncoding(Headers::EncodingQuotedPrintable);
+    c.contentTransferEncoding()->setDecoded(false);
+    c.fromUnicodeString(QString::fromUtf8("naïve\n"));
+    QCOMPARE(c.body(), QByteArray("na\xc3\xafve\n"));
+    QVERIFY(c.contentTransferEncoding(false)->isDecoded());
+    QCOMPARE(c.encodedBody(), Tamber::quotedPrintableEncode("na\xc3\xafve\n", false));
+    QCOMPARE(c.decodedText(), QString::fromUtf8("naïve"));
+}
+
+void BodyCodecTest::encodedContentWithCrLf()
+{
+    auto c = parsedContent("Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\none\ntwo\n--b--\n");
+    const QByteArray crlf = c->encodedContent(true);
+    QCOMPARE(crlf, QByteArray("Subject: s\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                              "--b\r\n\r\none\r\ntwo\r\n--b--\r\n"));
+    QCOMPARE(crlf.count('\n'), crlf.count("\r\n"));
+}
+
+void BodyCodecTest::separator_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::newRow("one empty line") << QByteArray("Subject: s\n\nbody\n");
+    QTest::newRow("two empty lines") << QByteArray("Subject: s\n\n\nbody\n");
+    QTest::newRow("three empty lines") << QByteArray("Subject: s\n\n\n\nbody\n");
+    QTest::newRow("no head") << QByteArray("\nbody\n");
+    QTest::newRow("no body") << QByteArray("Subject: s\n\n");
+}
+
+void BodyCodecTest::separator()
+{
+    QFETCH(QByteArray, raw);
+    auto c = parsedContent(raw);
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+void BodyCodecTest::lineCount()
+{
+    auto top = parsedContent("Subject: s\nX-Other: o\n\none\ntwo\nthree\n");
+    QCOMPARE(top->lineCount(), 3);
+
+    auto multi = parsedContent("Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n"
+                               "--b\nContent-Type: text/plain\n\none\ntwo\n--b--\n");
+    Content *child = multi->contents().at(0);
+    QCOMPARE(child->lineCount(), 1 + 1); // its head line and one line feed in "one\ntwo"
+    QCOMPARE(multi->lineCount(), child->lineCount());
+}
+
+void BodyCodecTest::sizeOfBase64Body()
+{
+    Content c;
+    c.contentTransferEncoding()->setEncoding(Headers::EncodingBase64);
+    c.setBody(QByteArray(300, 'x'));
+    const int expected = Tamber::Codec::codecForName("base64")->maxEncodedSizeFor(300);
+    QCOMPARE(c.size(), expected);
+    QVERIFY(c.size() != 300);
+
+    Content plain;
+    plain.setBody("12345");
+    QCOMPARE(plain.size(), 5);
+}
+
+void BodyCodecTest::storageSize()
+{
+    const QByteArray head = "Content-Type: multipart/mixed; boundary=b\n";
+    auto c = parsedContent(head + "\npre\n--b\nA: 1\n\nxy\n--b--\n");
+    Content *child = c->contents().at(0);
+    QCOMPARE(child->storageSize(), int(qstrlen("A: 1\n") + 2));
+    QCOMPARE(c->storageSize(), head.size() + child->storageSize());
+}
+
+QTEST_GUILESS_MAIN(BodyCodecTest)
+#include "tst_bodycodec.moc"

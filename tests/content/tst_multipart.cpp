@@ -1,0 +1,346 @@
+// Multipart bodies (RFC 2046 section 5.1), encapsulated messages (RFC 2046
+// section 5.2.1) and the nesting limit of the body parse.
+#include <QRegularExpression>
+#include <QTest>
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+
+#include "content/boundarysplitter_p.h"
+#include "content/content_p.h"
+
+#include <memory>
+
+using namespace Ostrel;
+
+namespace {
+
+std::unique_ptr<Content> parsedContent(const QByteArray &bytes)
+{
+    std::unique_ptr<Content> c(new Content);
+    c->setContent(bytes);
+    c->parse();
+    return c;
+}
+
+// A message of @p depth levels of message/rfc822 around a text part.
+QByteArray nestedMessages(int depth, const QByteArray &innermost)
+{
+    const QByteArray level = "Content-Type: message/rfc822\n\n";
+    QByteArray out;
+    out.reserve(depth * level.size() + innermost.size() + 32);
+    for (int i = 0; i < depth; ++i) {
+        out += level;
+    }
+    out += "Content-Type: text/plain\n\n";
+    out += innermost;
+    return out;
+}
+
+// A message of @p depth levels of multipart/mixed, one part each, around a
+// text part; every level has its own boundary.
+QByteArray nestedMultiparts(int depth, const QByteArray &innermost)
+{
+    QByteArray out;
+    for (int i = 0; i < depth; ++i) {
+        const QByteArray boundary = 'b' + QByteArray::number(i) + 'x';
+        out += "Content-Type: multipart/mixed; boundary=" + boundary + "\n\n--" + boundary + '\n';
+    }
+    out += "Content-Type: text/plain\n\n";
+    out += innermost;
+    for (int i = depth - 1; i >= 0; --i) {
+        out += "\n--b" + QByteArray::number(i) + "x--\n";
+    }
+    return out;
+}
+
+int treeDepth(Content *c)
+{
+    int depth = 0;
+    while (!c->contents().isEmpty()) {
+        c = c->contents().first();
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+class MultipartTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitter_data();
+    void splitter();
+    void preambleAndEpilogueRoundTrip();
+    void delimiterOnlyAtLineStart();
+    void emptyPart();
+    void noClosingDelimiter();
+    void memberCategories_data();
+    void memberCategories();
+    void unsplittableBecomesText_data();
+    void unsplittableBecomesText();
+    void memberWithoutContentType();
+    void encapsulatedMessage_data();
+    void encapsulatedMessage();
+    void bodyAsMessageOfOtherTypes();
+    void frozenFlagReachesEveryDepth();
+    void writtenLayout();
+    void deepNesting_data();
+    void deepNesting();
+};
+
+void MultipartTest::splitter_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("preamble");
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<QByteArray>("epilogue");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("first delimiter at the very start")
+        << QByteArray("--b\nA\n--b--\n") << QByteArray() << QList<QByteArray>{"A"} << QByteArray() << true;
+    QTest::newRow("preamble without the line feed before the delimiter")
+        << QByteArray("pre\n--b\nA\n--b--\npost\n") << QByteArray("pre") << QList<QByteArray>{"A"}
+        << QByteArray("post\n") << true;
+    QTest::newRow("text after the boundary on a delimiter line is ignored")
+        << QByteArray("--b  trailing\nA\n--b garbage\nB\n--b-- end\nepi")
+        << QByteArray() << QList<QByteArray>{"A", "B"} << QByteArray("epi") << true;
+    QTest::newRow("a delimiter inside a line does not count")
+        << QByteArray("--b\nA x--b\n--b--\n") << QByteArray() << QList<QByteArray>{"A x--b"} << QByteArray() << true;
+    QTest::newRow("two delimiter lines in a row give an empty part")
+        << QByteArray("--b\n--b\nB\n--b--\n") << QByteArray() << QList<QByteArray>{"", "B"} << QByteArray() << true;
+    QTest::newRow("no closing delimiter: the last part runs to the end")
+        << QByteArray("--b\nA\n--b\nB\nmore") << QByteArray() << QList<QByteArray>{"A", "B\nmore"} << QByteArray() << true;
+    QTest::newRow("closing delimiter first: no parts")
+        << QByteArray("--b--\n") << QByteArray() << QList<QByteArray>{} << QByteArray() << false;
+    QTest::newRow("no delimiter at a line start")
+        << QByteArray("text --b\nmore\n") << QByteArray() << QList<QByteArray>{} << QByteArray() << false;
+    QTest::newRow("delimiter line without a line feed ends the split")
+        << QByteArray("--b") << QByteArray() << QList<QByteArray>{} << QByteArray() << false;
+    QTest::newRow("closing delimiter without a line feed leaves the epilogue empty")
+        << QByteArray("--b\nA\n--b--") << QByteArray() << QList<QByteArray>{"A"} << QByteArray() << true;
+    QTest::newRow("first delimiter after one line feed leaves the preamble empty")
+        << QByteArray("\n--b\nA\n--b--\n") << QByteArray() << QList<QByteArray>{"A"} << QByteArray() << true;
+}
+
+void MultipartTest::splitter()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, preamble);
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(QByteArray, epilogue);
+    QFETCH(bool, found);
+
+    BoundarySplitter splitter(source, "b");
+    QCOMPARE(splitter.split(), found);
+    QCOMPARE(splitter.preamble, preamble);
+    QCOMPARE(splitter.parts.toList(), parts);
+    QCOMPARE(splitter.epilogue, epilogue);
+}
+
+void MultipartTest::preambleAndEpilogueRoundTrip()
+{
+    const QByteArray raw = "Content-Type: multipart/mixed; boundary=\"xx\"\n\n"
+                           "This is the preamble.\n--xx\nContent-Type: text/plain\n\nfirst\n"
+                           "--xx\nContent-Type: text/plain\n\nsecond\n--xx--\nThis is the epilogue.\n";
+    auto c = parsedContent(raw);
+    QCOMPARE(c->contents().size(), 2);
+    QCOMPARE(c->preamble(), QByteArray("This is the preamble."));
+    QCOMPARE(c->epilogue(), QByteArray("This is the epilogue.\n"));
+    QVERIFY(c->body().isEmpty());
+    QCOMPARE(c->contents().at(0)->body(), QByteArray("first"));
+    QCOMPARE(c->contents().at(1)->body(), QByteArray("second"));
+    QCOMPARE(c->encodedContent(), raw);
+
+    c->assemble();
+    auto reread = parsedContent(c->encodedContent());
+    QCOMPARE(reread->preamble(), c->preamble());
+    QCOMPARE(reread->epilogue(), c->epilogue());
+    QCOMPARE(reread->contents().size(), 2);
+    QCOMPARE(reread->contents().at(1)->body(), QByteArray("second"));
+}
+
+void MultipartTest::delimiterOnlyAtLineStart()
+{
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n"
+                           "--b\n\nsee --b in the text\n--b\t \n\nnext\n--b--\n");
+    QCOMPARE(c->contents().size(), 2);
+    QCOMPARE(c->contents().at(0)->body(), QByteArray("see --b in the text"));
+    QCOMPARE(c->contents().at(1)->body(), QByteArray("next"));
+}
+
+void MultipartTest::emptyPart()
+{
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n--b\n\nsecond\n--b--\n");
+    QCOMPARE(c->contents().size(), 2);
+    Content *empty = c->contents().at(0);
+    QVERIFY(empty->head().isEmpty());
+    QVERIFY(empty->body().isEmpty());
+    QCOMPARE(empty->contentType(false)->mimeType(), QByteArray("text/plain"));
+}
+
+void MultipartTest::noClosingDelimiter()
+{
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n\none\n--b\n\ntwo\nand more\n");
+    QCOMPARE(c->contents().size(), 2);
+    QCOMPARE(c->contents().at(1)->body(), QByteArray("two\nand more\n"));
+    QVERIFY(c->epilogue().isEmpty());
+}
+
+void MultipartTest::memberCategories_data()
+{
+    QTest::addColumn<QByteArray>("subtype");
+    QTest::addColumn<int>("category");
+    QTest::newRow("alternative members") << QByteArray("alternative") << int(Headers::CategoryAlternativePart);
+    QTest::newRow("mixed members") << QByteArray("mixed") << int(Headers::CategoryMixedPart);
+    QTest::newRow("related members") << QByteArray("related") << int(Headers::CategoryMixedPart);
+    QTest::newRow("alternative in upper case") << QByteArray("ALTERNATIVE") << int(Headers::CategoryAlternativePart);
+}
+
+void MultipartTest::memberCategories()
+{
+    QFETCH(QByteArray, subtype);
+    QFETCH(int, category);
+    auto c = parsedContent("Content-Type: multipart/" + subtype + "; boundary=b\n\n"
+                           "--b\n\nplain\n"
+                           "--b\nContent-Type: multipart/mixed; boundary=c\n\n--c\n\ninner\n--c--\n"
+                           "--b--\n");
+    QCOMPARE(c->contentType(false)->category(), Headers::CategoryContainer);
+    const auto children = c->contents();
+    QCOMPARE(children.size(), 2);
+    for (Content *child : children) {
+        QCOMPARE(int(child->contentType(false)->category()), category);
+    }
+    // The nested multipart is a member too; its own member is mixed.
+    QCOMPARE(children.at(1)->contents().at(0)->contentType(false)->category(), Headers::CategoryMixedPart);
+}
+
+void MultipartTest::unsplittableBecomesText_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::newRow("no boundary parameter") << QByteArray("Content-Type: multipart/mixed\n\n--b\n\ntext\n--b--\n");
+    QTest::newRow("empty boundary parameter") << QByteArray("Content-Type: multipart/mixed; boundary=\"\"\n\n--\n\ntext\n");
+    QTest::newRow("no delimiter in the body") << QByteArray("Content-Type: multipart/mixed; boundary=b\n\njust text\n");
+    QTest::newRow("closing delimiter only") << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b--\n");
+}
+
+void MultipartTest::unsplittableBecomesText()
+{
+    QFETCH(QByteArray, raw);
+    auto c = parsedContent(raw);
+    QVERIFY(c->contents().isEmpty());
+    QCOMPARE(c->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(c->contentType(false)->charset(), QByteArray("US-ASCII"));
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+void MultipartTest::memberWithoutContentType()
+{
+    auto c = parsedContent("Content-Type: multipart/digest; boundary=b\n\n--b\n\nno headers\n--b--\n");
+    Content *member = c->contents().at(0);
+    QCOMPARE(member->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(member->contentType(false)->charset(), QByteArray("us-ascii"));
+}
+
+void MultipartTest::encapsulatedMessage_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("lower case") << QByteArray("message/rfc822");
+    QTest::newRow("upper case") << QByteArray("MESSAGE/RFC822");
+    QTest::newRow("mixed case") << QByteArray("Message/Rfc822");
+}
+
+void MultipartTest::encapsulatedMessage()
+{
+    QFETCH(QByteArray, type);
+    Content set;
+    set.contentType()->setMimeType(type);
+    QVERIFY(set.bodyIsMessage());
+
+    Content c;
+    c.setContent("Content-Type: " + type + "\n\nSubject: inner\n\ninner body\n");
+    c.parse();
+
+    QVERIFY(c.body().isEmpty());
+    QSharedPointer<Message> message = c.bodyAsMessage();
+    QVERIFY(message);
+    QCOMPARE(c.contents(), QVector<Content *>{message.data()});
+    QCOMPARE(message->parent(), &c);
+    QCOMPARE(message->subject(false)->asUnicodeString(), QStringLiteral("inner"));
+    QCOMPARE(message->body(), QByteArray("inner body\n"));
+    QVERIFY(c.encodedContent().endsWith("\n\nSubject: inner\n\ninner body\n"));
+}
+
+void MultipartTest::bodyAsMessageOfOtherTypes()
+{
+    auto c = parsedContent("Content-Type: text/plain\n\nSubject: not a message\n\n");
+    QVERIFY(!c->bodyIsMessage());
+    QVERIFY(!c->bodyAsMessage());
+    Content bare;
+    QVERIFY(!bare.bodyIsMessage());
+    QVERIFY(!bare.contentType(false));
+}
+
+void MultipartTest::frozenFlagReachesEveryDepth()
+{
+    Content c;
+    c.setFrozen(true);
+    c.setContent("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: message/rfc822\n\n"
+                 "Content-Type: multipart/alternative; boundary=c\n\n--c\n\ndeep\n--c--\n\n--b--\n");
+    c.parse();
+    Content *part = c.contents().at(0);
+    Content *message = part->contents().at(0);
+    Content *deep = message->contents().at(0);
+    QVERIFY(part->isFrozen());
+    QVERIFY(message->isFrozen());
+    QVERIFY(deep->isFrozen());
+}
+
+void MultipartTest::writtenLayout()
+{
+    Content c;
+    c.contentType()->setMimeType("multipart/mixed");
+    c.contentType()->setBoundary("BB");
+    auto *one = new Content;
+    one->setBody("one\n");
+    c.addContent(one);
+    // An empty preamble: the body starts with the first delimiter line.
+    QCOMPARE(c.encodedBody(), QByteArray("\n--BB\n\none\n\n--BB--\n"));
+    c.setPreamble("pre");
+    c.setEpilogue("post");
+    QCOMPARE(c.encodedBody(), QByteArray("pre\n--BB\n\none\n\n--BB--\npost"));
+}
+
+void MultipartTest::deepNesting_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    const QByteArray innermost = "the innermost text\n";
+    QTest::newRow("message/rfc822 nested 100000 levels deep") << nestedMessages(100000, innermost);
+    QTest::newRow("multipart nested 100000 levels deep") << nestedMultiparts(100000, innermost);
+    QTest::newRow("message/rfc822 nested just past the limit") << nestedMessages(MaximumNestingDepth + 1, innermost);
+}
+
+void MultipartTest::deepNesting()
+{
+    QFETCH(QByteArray, raw);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than")));
+    auto c = parsedContent(raw);
+    QCOMPARE(treeDepth(c.get()), MaximumNestingDepth);
+
+    // The unparsed rest is written back as it was read.
+    const QByteArray written = c->encodedContent();
+    QCOMPARE(written, raw);
+    QVERIFY(written.contains("the innermost text\n"));
+
+    c->assemble();
+    const QByteArray assembled = c->encodedContent();
+    QVERIFY(assembled.contains("the innermost text\n"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than")));
+    auto reread = parsedContent(assembled);
+    QCOMPARE(reread->encodedContent(), assembled);
+}
+
+QTEST_GUILESS_MAIN(MultipartTest)
+#include "tst_multipart.moc"
