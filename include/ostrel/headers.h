@@ -368,7 +368,7 @@ class OSTREL_EXPORT Generic : public Generics::Unstructured
 public:
     Generic();
     /** A header named by the first `len` characters of `t` (up to its NUL when `len` < 0). */
-    Generic(const char *t, int len = -1);
+    explicit Generic(const char *t, int len = -1);
     ~Generic() override;
 
     void clear() override;
