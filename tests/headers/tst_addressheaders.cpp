@@ -201,6 +201,10 @@ void AddressHeadersTest::displayNamesNeverBreakTheHeader()
     To back;
     back.from7BitString(to.as7BitString(false));
     QCOMPARE(back.addresses(), (QVector<QByteArray>{"eve@example.org"}));
+    // No override survives to reverse the text shown after the name.
+    const QString shown = back.displayNames().first();
+    QVERIFY(!shown.contains(QChar(0x202E)));
+    QVERIFY(!shown.contains(QChar(0x202D)));
 }
 
 void AddressHeadersTest::returnPath_data()
