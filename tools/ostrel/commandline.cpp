@@ -29,6 +29,7 @@ CommandLine::CommandLine(const QString &command, const QString &description)
 
 void CommandLine::addPositional(const QString &name, const QString &description, const QString &syntax)
 {
+    m_positionalNames << name;
     m_parser.addPositionalArgument(name, description, syntax);
 }
 
@@ -48,7 +49,7 @@ int CommandLine::parse(const QStringList &arguments, int minPositional, int maxP
     }
     const int count = m_parser.positionalArguments().size();
     if (count < minPositional) {
-        return usageError(m_command, QStringLiteral("missing argument"));
+        return usageError(m_command, QStringLiteral("missing %1").arg(m_positionalNames.value(count, QStringLiteral("argument"))));
     }
     if (maxPositional >= 0 && count > maxPositional) {
         return usageError(m_command, QStringLiteral("unexpected argument '%1'")

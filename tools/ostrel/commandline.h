@@ -48,6 +48,7 @@ public:
 
 private:
     QString m_command;
+    QStringList m_positionalNames;
     QCommandLineParser m_parser;
 };
 

@@ -33,6 +33,16 @@ QString repairRawUtf8(const QString &text)
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : text;
 }
 
+namespace {
+
+// Bidirectional controls (Unicode 6.3 and earlier ones) can reorder what a terminal shows.
+bool isBidiControl(ushort u)
+{
+    return u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 QString escapeControls(const QString &text)
 {
     QString out;
@@ -43,6 +53,8 @@ QString escapeControls(const QString &text)
             out += QLatin1Char(' ');
         } else if (u < 0x20 || (u >= 0x7f && u < 0xa0)) {
             out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        } else if (isBidiControl(u)) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
         } else {
             out += c;
         }

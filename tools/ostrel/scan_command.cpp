@@ -81,6 +81,7 @@ public:
         if (style.format == Ostrel::DateFormatter::FormatCustom) {
             m_formatter.setCustomFormat(style.pattern);
         }
+        m_dateWidth = qMax(style.width, widestSampleDate());
     }
 
     QString line(int index, const ScanRecord &record) const
@@ -94,7 +95,7 @@ public:
             : QStringLiteral("-");
         const QString sender = record.sender.isEmpty() ? QStringLiteral("-") : readableLine(record.sender);
         const QString subject = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
-        return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_style.width) + QStringLiteral("  ")
+        return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_dateWidth) + QStringLiteral("  ")
             + fitToWidth(sender, senderWidth) + QStringLiteral("  ") + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' '))
             + QLatin1Char(' ') + subject;
     }
@@ -103,6 +104,20 @@ private:
     Ostrel::DateFormatter m_formatter;
     DateStyle m_style;
     int m_numberWidth;
+    int m_dateWidth = 0;
+
+    // The column width for dates: the widest of a few dates that show every form of the style.
+    int widestSampleDate() const
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime samples[] = {now.addSecs(-60), now.addDays(-1), now.addDays(-3),
+                                     QDateTime(QDate(2026, 9, 30), QTime(23, 59, 59))};
+        int widest = 0;
+        for (const QDateTime &sample : samples) {
+            widest = qMax(widest, m_formatter.dateString(sample, QString(), m_style.shortForm).size());
+        }
+        return widest;
+    }
 };
 
 } // namespace
@@ -118,7 +133,7 @@ int runScan(const QStringList &arguments)
     commandLine.addPositional(QStringLiteral("SOURCE"), QStringLiteral("mbox files, Maildir folders and message files."),
                               QStringLiteral("SOURCE..."));
     commandLine.addOption(QCommandLineOption(QStringLiteral("date"),
-                                             QStringLiteral("The date style: fancy (the default), iso, rfc, ctime, localized,\n"
+                                             QStringLiteral("The date style: fancy (the default), iso, rfc, ctime, localized, "
                                                             "short, or custom:PATTERN (a Qt date-time pattern, Z the zone)."),
                                              QStringLiteral("STYLE"), QStringLiteral("fancy")));
     commandLine.addOption(QCommandLineOption({QStringLiteral("j"), QStringLiteral("jobs")},

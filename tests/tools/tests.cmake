@@ -1,0 +1,22 @@
+# Tests of the ostrel command: each case under tests/tools/cases runs the
+# tool on fixtures (tests/tools/data, examples/) and compares its standard
+# output, standard error and exit status with expected files, once with LF
+# and once with CR LF line ends. The corpus test runs every command on the
+# corpus of real messages (skipped when the corpus is absent).
+if(TARGET ostrel-tool)
+    set(_ostrel_tool_tests ${CMAKE_CURRENT_LIST_DIR})
+    set(_ostrel_tool_work ${CMAKE_CURRENT_BINARY_DIR}/tools)
+    file(GLOB _ostrel_tool_cases CONFIGURE_DEPENDS ${_ostrel_tool_tests}/cases/*.args)
+    foreach(_case_file ${_ostrel_tool_cases})
+        get_filename_component(_case ${_case_file} NAME_WE)
+        foreach(_mode lf crlf)
+            add_test(NAME tools.${_case}.${_mode}
+                     COMMAND bash ${_ostrel_tool_tests}/run-case.sh $<TARGET_FILE:ostrel-tool>
+                             ${PROJECT_SOURCE_DIR} ${_case} ${_ostrel_tool_work} ${_mode})
+        endforeach()
+    endforeach()
+    add_test(NAME tools.corpus
+             COMMAND bash ${_ostrel_tool_tests}/corpus.sh $<TARGET_FILE:ostrel-tool>
+                     ${OSTREL_CORPUS_DIR} ${_ostrel_tool_work}/corpus)
+    set_tests_properties(tools.corpus PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+endif()
