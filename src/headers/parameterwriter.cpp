@@ -194,7 +194,7 @@ QByteArray parameterString(const QString &name, const QString &value, const QByt
         }
         return quotedContinuations(name, value);
     }
-    if (!ascii && useOutlookAttachmentEncoding()) {
+    if (!ascii && !control && useOutlookAttachmentEncoding()) {
         return outlookEncodedParameter(name, value, charset);
     }
     const QByteArray valueCharset = extendedValueCharset(value, charset);

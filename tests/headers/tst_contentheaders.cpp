@@ -212,6 +212,10 @@ void ContentHeadersTest::outlookParameter()
     QVERIFY2(out.startsWith("application/pdf; name=\"=?utf-8?"), out.constData());
     QVERIFY(out.endsWith("?=\""));
     QVERIFY(capture.contains(QStringLiteral("debug"), QStringLiteral("doing:")));
+
+    // Control characters go percent-encoded also with the switch on.
+    h.setName(QString::fromUtf8("Grüße\r\n.pdf"), "utf-8");
+    QVERIFY(h.as7BitString(false).startsWith("application/pdf; name*=utf-8''Gr%C3%BC%C3%9Fe%0D%0A"));
 }
 
 void ContentHeadersTest::newContentType()
