@@ -12,9 +12,9 @@ namespace Headers {
 namespace Generics {
 namespace {
 
-bool hasContent(const Types::AddrSpec &spec)
+bool hasContent(const Types::AddrSpec &addr)
 {
-    return !spec.local.isEmpty() || !spec.domain.isEmpty();
+    return !addr.local.isEmpty() || !addr.domain.isEmpty();
 }
 
 // Skips CFWS and any number of commas; false at the end of the input.

@@ -52,8 +52,8 @@ void ReturnPath::clear()
 bool ReturnPath::isEmpty() const
 {
     Q_D(const ReturnPath);
-    const Types::AddrSpec spec = d->path.addrSpec();
-    return spec.local.isEmpty() && spec.domain.isEmpty() && d->path.name().isEmpty();
+    const Types::AddrSpec addr = d->path.addrSpec();
+    return addr.local.isEmpty() && addr.domain.isEmpty() && d->path.name().isEmpty();
 }
 
 bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF)
