@@ -110,9 +110,15 @@ QString dateWithOffset(const QDateTime &dateTime)
 
 QString readableParametrized(const HeaderField &field)
 {
+    const QString decoded = decodedParametrized(field);
+    return readableLine(decoded.isEmpty() ? rawText(field) : decoded);
+}
+
+QString decodedParametrized(const HeaderField &field)
+{
     const auto *parametrized = dynamic_cast<const Headers::Generics::Parametrized *>(field.header);
     if (!parametrized || parametrized->isEmpty()) {
-        return readableLine(rawText(field));
+        return QString();
     }
     QStringList pieces;
     if (const auto *type = dynamic_cast<const Headers::ContentType *>(parametrized)) {
@@ -123,7 +129,7 @@ QString readableParametrized(const HeaderField &field)
     for (const QString &name : parameterNames(parametrized, field.rawValue)) {
         pieces << parameterText(name, parametrized->parameter(name));
     }
-    return readableLine(pieces.join(QStringLiteral("; ")));
+    return pieces.join(QStringLiteral("; "));
 }
 
 QString readableValue(const HeaderField &field)

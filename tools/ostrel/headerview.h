@@ -26,6 +26,9 @@ QString dateWithOffset(const QDateTime &dateTime);
 // Content-Type and Content-Disposition values with decoded parameters: text/plain; charset=utf-8
 QString readableParametrized(const HeaderField &field);
 
+// The same, not made safe for a terminal; empty when the header is no parametrized one or is empty.
+QString decodedParametrized(const HeaderField &field);
+
 } // namespace OstrelTool
 
 #endif

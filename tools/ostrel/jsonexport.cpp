@@ -2,6 +2,7 @@
 
 #include "displaytext.h"
 #include "headerfields.h"
+#include "headerview.h"
 #include "parameternames.h"
 #include "partinfo.h"
 #include "partwalk.h"
@@ -41,6 +42,17 @@ QJsonArray mailboxesToJson(const QVector<Types::Mailbox> &mailboxes)
         array.append(mailboxToJson(mailbox));
     }
     return array;
+}
+
+// The address of a Return-Path (RFC 2822 section 3.6.7); none for the empty path "<>".
+QVector<Types::Mailbox> returnPathMailboxes(const Headers::ReturnPath *path)
+{
+    if (path->isEmpty()) {
+        return {};
+    }
+    Types::Mailbox mailbox;
+    mailbox.from7BitString(path->as7BitString(false));
+    return {mailbox};
 }
 
 QJsonObject dateToJson(const Headers::Date *date)
@@ -100,6 +112,8 @@ void addTypedFields(const HeaderField &field, QJsonObject &object)
             object.insert(QStringLiteral("alwaysCopy"), copies->alwaysCopy());
             object.insert(QStringLiteral("neverCopy"), copies->neverCopy());
         }
+    } else if (const auto *path = dynamic_cast<const Headers::ReturnPath *>(header)) {
+        object.insert(QStringLiteral("mailboxes"), mailboxesToJson(returnPathMailboxes(path)));
     } else if (const auto *date = dynamic_cast<const Headers::Date *>(header)) {
         object.insert(QStringLiteral("date"), dateToJson(date));
     } else if (const auto *type = dynamic_cast<const Headers::ContentType *>(header)) {
@@ -136,7 +150,10 @@ QJsonObject headerToJson(const HeaderField &field)
     if (!isValidUtf8(field.rawValue)) {
         object.insert(QStringLiteral("rawBase64"), QString::fromLatin1(field.rawValue.toBase64()));
     }
-    const QString value = field.header ? field.header->asUnicodeString() : bytesToText(unfoldedValue(field));
+    const QString parametrized = decodedParametrized(field);
+    const QString value = !parametrized.isEmpty() ? parametrized
+        : field.header                         ? field.header->asUnicodeString()
+                                               : bytesToText(unfoldedValue(field));
     object.insert(QStringLiteral("value"), repairRawUtf8(value));
     addTypedFields(field, object);
     return object;
