@@ -88,10 +88,15 @@ QByteArray foldHeader(const QByteArray &header)
     // Break before a space: preferably one after "," or ";" outside quotes
     // (address and parameter lists), else the last space of the line.
     // Position 0 means no break position is known.
+    // Right after the colon counts as a preferred break, but only before
+    // white space: a continuation line must start with WSP, or the rest of
+    // the value would turn into a line of its own.
     QByteArray line = header;
+    const char afterColon = line.at(colon + 1);
+    const int colonBreak = (afterColon == ' ' || afterColon == '\t') ? colon + 1 : 0;
     int lineStart = 0;
-    int spaceBreak = colon + 1;
-    int listBreak = colon + 1;
+    int spaceBreak = colonBreak;
+    int listBreak = colonBreak;
     bool escaped = false;
     bool quoted = false;
     for (int i = colon + 1;; ++i) {
