@@ -142,7 +142,7 @@ bool parseZoneName(const char *&scursor, const char *const send, long &secsEastO
     if (findTimeZone(name, secsEastOfGMT)) {
         timeZoneKnown = true;
     } else {
-        OSTREL_TOKENIZER_WARNING << "unknown time zone: \"" << QByteArray(name.first, name.second) << "\"";
+        OSTREL_TOKENIZER_WARNING << "unknown time zone: \"" << QByteArray(name.first, name.second).constData() << "\"";
         secsEastOfGMT = 0;
         timeZoneKnown = false;
     }

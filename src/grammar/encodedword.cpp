@@ -171,7 +171,7 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     // words in an unknown encoding costs no scan to the end of each.
     const Tamber::Codec *const codec = Tamber::Codec::codecForName(encoding);
     if (!codec) {
-        OSTREL_TOKENIZER_WARNING << "unknown Encoding: \"" << encoding << "\"";
+        OSTREL_TOKENIZER_WARNING << "unknown Encoding: \"" << encoding.constData() << "\"";
         return EncodedWordResult::NotEncodedWord;
     }
 
@@ -188,7 +188,7 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     const QByteArray &chosenCharset = useDefault ? defaultCS : charset;
     QTextCodec *const textCodec = textCodecFor(chosenCharset);
     if (!textCodec) {
-        OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << charset << "\"";
+        OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << charset.constData() << "\"";
         return EncodedWordResult::NotEncodedWord;
     }
     usedCS = internCharsetName(chosenCharset);

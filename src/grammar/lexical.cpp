@@ -26,7 +26,7 @@ void warnEightBitInAtom(unsigned char ch)
 
 void warnEightBitInQuotedText(unsigned char ch)
 {
-    OSTREL_TOKENIZER_WARNING << "8Bit character '" << QString(QLatin1Char(char(ch))) << "'";
+    OSTREL_TOKENIZER_WARNING << "8Bit character '" << char(ch) << "'";
 }
 
 namespace {

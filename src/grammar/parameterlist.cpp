@@ -216,7 +216,7 @@ public:
         }
         m_textCodec = QTextCodec::codecForName(m_charset);
         if (!m_textCodec) {
-            OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << m_charset << "\"";
+            OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << m_charset.constData() << "\"";
         }
         return extendedOtherValues(value.mid(textStart));
     }

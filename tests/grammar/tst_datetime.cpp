@@ -79,7 +79,7 @@ void DateTimeTest::time_data()
     QTest::newRow("quoted zone name") << QByteArray("10:00 \"PST\"") << true << QTime(10, 0) << -28800 << true
                                       << QString();
     QTest::newRow("unknown zone name") << QByteArray("10:00 XYZ") << true << QTime(10, 0) << 0 << false
-                                       << QStringLiteral("unknown time zone: \"");
+                                       << QStringLiteral("Tokenizer Warning: unknown time zone: \" XYZ \"");
     QTest::newRow("three-digit zone fails") << QByteArray("10:52:37 +030") << false << QTime() << 0 << false << QString();
     QTest::newRow("sign at the end fails") << QByteArray("10:52:37 +") << false << QTime() << 0 << false << QString();
     QTest::newRow("no minute fails") << QByteArray("10:") << false << QTime() << 0 << false << QString();

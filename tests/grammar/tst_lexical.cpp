@@ -151,7 +151,7 @@ void LexicalTest::quotedString_data()
         << QByteArray(" <x@y?=") << QString();
     QTest::newRow("eight-bit byte taken, reported") << QByteArray("caf\xe9\"") << false << true
                                                     << QStringLiteral("café") << QByteArray()
-                                                    << QStringLiteral("8Bit character");
+                                                    << QStringLiteral("Tokenizer Warning: 8Bit character ' é '");
     QTest::newRow("unterminated string fails silently keeping its text")
         << QByteArray("abc") << false << false << QStringLiteral("abc") << QByteArray() << QString();
     QTest::newRow("backslash as last byte") << QByteArray("abc\\") << false << false << QStringLiteral("abc")
@@ -202,7 +202,7 @@ void LexicalTest::encodedWord_data()
     QTest::newRow("base64 in UTF-8") << QByteArray("?utf-8?B?SsO2cmc=?=") << true << QStringLiteral("Jörg")
                                      << QByteArray() << QByteArray("UTF-8") << QByteArray() << QString();
     QTest::newRow("unknown encoding fails") << QByteArray("?utf-8?X?abc?=") << false << QString() << QByteArray()
-                                            << QByteArray() << QByteArray() << QStringLiteral("unknown Encoding: \"");
+                                            << QByteArray() << QByteArray() << QStringLiteral("Tokenizer Warning: unknown Encoding: \" X \"");
     QTest::newRow("stray question mark belongs to the text")
         << QByteArray("?utf-8?Q?a?b?=") << true << QStringLiteral("a?b") << QByteArray() << QByteArray("UTF-8")
         << QByteArray() << QStringLiteral("Stray '?' in q-encoded word, ignoring this.");
