@@ -2,23 +2,53 @@
 // CR LF on the wire (RFC 2822 section 2.1), lone CR from old systems.
 #include <ostrel/util.h>
 
+#include <cstring>
+
 namespace Ostrel {
+
+namespace {
+
+// The first CR at or after from that a LF follows, or end.
+const char *findCRLF(const char *from, const char *end)
+{
+    while (from < end) {
+        const void *cr = std::memchr(from, '\r', static_cast<size_t>(end - from));
+        if (!cr) {
+            return end;
+        }
+        const char *at = static_cast<const char *>(cr);
+        if (at + 1 < end && at[1] == '\n') {
+            return at;
+        }
+        from = at + 1;
+    }
+    return end;
+}
+
+} // namespace
 
 QByteArray CRLFtoLF(const QByteArray &s)
 {
-    if (!s.contains("\r\n")) {
+    const char *from = s.constData();
+    const char *const end = from + s.size();
+    const char *crlf = findCRLF(from, end);
+    if (crlf == end) {
         return s;
     }
-    QByteArray result;
-    result.reserve(s.size());
-    const char *p = s.constData();
-    const int size = s.size();
-    for (int i = 0; i < size; ++i) {
-        if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') {
-            continue;
-        }
-        result += p[i];
+    // Copies the runs between the CRs of CR LF pairs, one memcpy a line.
+    QByteArray result(s.size(), Qt::Uninitialized);
+    char *out = result.data();
+    while (crlf != end) {
+        const size_t run = static_cast<size_t>(crlf - from);
+        std::memcpy(out, from, run);
+        out += run;
+        from = crlf + 1; // drop the CR, keep the LF
+        crlf = findCRLF(from + 1, end);
     }
+    const size_t rest = static_cast<size_t>(end - from);
+    std::memcpy(out, from, rest);
+    out += rest;
+    result.truncate(static_cast<int>(out - result.constData()));
     return result;
 }
 
