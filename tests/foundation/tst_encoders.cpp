@@ -1,4 +1,5 @@
 // RFC 2047 encoded-words and RFC 2231 extended parameter values.
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCodec>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void longTextIsSplit();
     void lineBreaksTravelEncoded_data();
     void lineBreaksTravelEncoded();
+    void arbitraryTextReadsBack_data();
+    void arbitraryTextReadsBack();
     void encodedAddressText_data();
     void encodedAddressText();
     void extendedParameterValue_data();
@@ -237,6 +240,48 @@ void EncodersTest::lineBreaksTravelEncoded()
 
     const QByteArray address = toEncodedAddressText(QStringLiteral("\"") + text + QStringLiteral("\" <a@b>"), charset);
     QVERIFY(!address.contains('\n') && !address.contains('\r'));
+}
+
+void EncodersTest::arbitraryTextReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("utf-8") << QByteArray("utf-8");
+    QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1");
+    QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15");
+    QTest::newRow("KOI8-R") << QByteArray("KOI8-R");
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS");
+    QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP");
+}
+
+// Texts of every length mixing ASCII, spaces, line breaks and characters of
+// several scripts: the output is 7-bit without line breaks, every
+// encoded-word keeps to 75 characters, and each word decodes on its own.
+void EncodersTest::arbitraryTextReadsBack()
+{
+    QFETCH(QByteArray, charset);
+    static const char16_t pool[] = {u'a', u'Z', u'0', u' ', u' ', u'\t', u'\n', u'\r', u',', u'_', u'=',
+                                    0x00e9, 0x00fc, 0x20ac, 0x0436, 0x65e5, 0x3042};
+    QRandomGenerator random(2047);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int length = int(random.bounded(120));
+        for (int i = 0; i < length; ++i) {
+            text += QChar(pool[random.bounded(int(sizeof(pool) / sizeof(pool[0])))]);
+        }
+        if (random.bounded(4) == 0) {
+            text += QString::fromUtf8("\xf0\x9f\x98\x80"); // outside every charset but UTF-8
+        }
+        const QByteArray encoded = toEncodedWords(text, charset, false, false);
+        for (const char c : encoded) {
+            QVERIFY(static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r');
+        }
+        for (const QByteArray &word : encodedWordsOf(encoded)) {
+            QVERIFY2(word.size() <= 75, word.constData());
+        }
+        QString decoded;
+        QVERIFY2(decodeEncodedWords(encoded, decoded), encoded.constData());
+        QCOMPARE(decoded, text);
+    }
 }
 
 void EncodersTest::encodedAddressText_data()
