@@ -14,37 +14,19 @@ bool isFoldWhitespace(char c)
     return c == ' ' || c == '\t';
 }
 
-// Whether a line holds nothing but spaces and tabs.
-bool isBlank(const char *begin, const char *end)
+// A fold (RFC 5322 section 2.2.3): a line feed followed by a space or a tab.
+bool isFoldAt(const char *p, const char *end)
 {
-    for (const char *p = begin; p != end; ++p) {
-        if (!isFoldWhitespace(*p)) {
-            return false;
-        }
-    }
-    return true;
+    return *p == '\n' && p + 1 != end && isFoldWhitespace(p[1]);
 }
 
-// The common case: no CR, and every LF opens a continuation line with text.
+// The common case: every CR or LF already belongs to a fold.
 bool isAlreadyConfined(const QByteArray &folded)
 {
     const char *const end = folded.constEnd();
     for (const char *p = folded.constBegin(); p != end; ++p) {
-        if (*p == '\r') {
+        if (isLineBreakByte(*p) && !isFoldAt(p, end)) {
             return false;
-        }
-        if (*p == '\n') {
-            const char *next = p + 1;
-            if (next == end || !isFoldWhitespace(*next)) {
-                return false;
-            }
-            const char *lineEnd = next;
-            while (lineEnd != end && !isLineBreakByte(*lineEnd)) {
-                ++lineEnd;
-            }
-            if (isBlank(next, lineEnd)) {
-                return false;
-            }
         }
     }
     return true;
@@ -62,29 +44,27 @@ QByteArray confineToHeaderLines(const QByteArray &folded)
     out.reserve(folded.size() + 8);
     const char *const end = folded.constEnd();
     const char *p = folded.constBegin();
-
-    // The first line, up to the first line-break byte, stays as it is.
-    while (p != end && !isLineBreakByte(*p)) {
-        out += *p++;
-    }
-    // Every later piece of text becomes a continuation line; blank pieces
-    // (CR LF pairs, runs of breaks, trailing breaks) are dropped.
     while (p != end) {
-        while (p != end && isLineBreakByte(*p)) {
-            ++p;
-        }
-        const char *lineStart = p;
-        while (p != end && !isLineBreakByte(*p)) {
-            ++p;
-        }
-        if (isBlank(lineStart, p)) {
+        if (!isLineBreakByte(*p) || isFoldAt(p, end)) {
+            out += *p++;
             continue;
         }
+        // A run of line-break bytes that is no fold ("\r\n", "\n\n", a
+        // bare CR, ...) becomes one fold; at the very end it is dropped,
+        // so that the header never ends in a break.
+        while (p != end && isLineBreakByte(*p) && !isFoldAt(p, end)) {
+            ++p;
+        }
+        if (p == end) {
+            break;
+        }
+        if (*p == '\n') {
+            continue; // a fold follows and takes the run's place
+        }
         out += '\n';
-        if (!isFoldWhitespace(*lineStart)) {
+        if (!isFoldWhitespace(*p)) {
             out += ' ';
         }
-        out.append(lineStart, int(p - lineStart));
     }
     return out;
 }

@@ -8,11 +8,12 @@
 namespace Ostrel {
 
 /**
- * Returns the folded header line @p folded with every CR or LF that is not
- * part of a fold turned into one. Every line after the first then starts
- * with a space or a tab (RFC 5322 section 2.2.3) and no line is empty or
- * blank, so a value that holds a line break (for example "\r\nBcc: x")
- * cannot smuggle a header of its own into the head.
+ * Returns the folded header line @p folded with every run of CR and LF
+ * bytes that is not part of a fold turned into one fold. Every line after
+ * the first then starts with a space or a tab (RFC 5322 section 2.2.3) and
+ * no line is empty, so a value that holds a line break (for example
+ * "\r\nBcc: x") cannot smuggle a header of its own into the head or end
+ * the head early.
  */
 QByteArray confineToHeaderLines(const QByteArray &folded);
 

@@ -5,6 +5,8 @@
 #include <ostrel/content.h>
 #include <ostrel/headers.h>
 
+#include "content/headerlinesafety_p.h"
+
 #include <memory>
 
 using namespace Ostrel;
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void assembleHeadersFoldsLongLines();
     void assembleHeadersConfinesLineBreaks_data();
     void assembleHeadersConfinesLineBreaks();
+    void confineToHeaderLines_data();
+    void confineToHeaderLines();
 };
 
 void ContentTest::parseAddsDefaultContentType()
@@ -517,7 +521,7 @@ void ContentTest::assembleHeadersConfinesLineBreaks()
     QVERIFY(!head.contains("\n\n"));
     const QList<QByteArray> lines = head.left(head.size() - 1).split('\n');
     for (const QByteArray &line : lines) {
-        QVERIFY2(!line.trimmed().isEmpty(), head.constData());
+        QVERIFY2(!line.isEmpty(), head.constData());
         if (line.startsWith(' ') || line.startsWith('\t')) {
             continue;
         }
@@ -541,6 +545,27 @@ void ContentTest::assembleHeadersConfinesLineBreaks()
     again.parse();
     QCOMPARE(again.assembleHeaders(), second);
     QCOMPARE(again.contentDescription(false)->asUnicodeString(), description);
+}
+
+void ContentTest::confineToHeaderLines_data()
+{
+    QTest::addColumn<QByteArray>("folded");
+    QTest::addColumn<QByteArray>("confined");
+    QTest::newRow("folds stay as they are") << QByteArray("To: a,\n b,\n\tc") << QByteArray("To: a,\n b,\n\tc");
+    QTest::newRow("a fold line of spaces only stays") << QByteArray("X: a\n   ") << QByteArray("X: a\n   ");
+    QTest::newRow("CR LF becomes one fold") << QByteArray("X: a\r\nBcc: b") << QByteArray("X: a\n Bcc: b");
+    QTest::newRow("bare CR becomes a fold") << QByteArray("X: a\rBcc: b") << QByteArray("X: a\n Bcc: b");
+    QTest::newRow("an empty line becomes one fold") << QByteArray("X: a\n\nb") << QByteArray("X: a\n b");
+    QTest::newRow("CR before a fold merges into it") << QByteArray("X: a\r\n b") << QByteArray("X: a\n b");
+    QTest::newRow("an empty line before a fold merges into it") << QByteArray("X: a\n\n\tb") << QByteArray("X: a\n\tb");
+    QTest::newRow("breaks at the end are dropped") << QByteArray("X: a\r\n\n") << QByteArray("X: a");
+}
+
+void ContentTest::confineToHeaderLines()
+{
+    QFETCH(QByteArray, folded);
+    QFETCH(QByteArray, confined);
+    QCOMPARE(Ostrel::confineToHeaderLines(folded), confined);
 }
 
 QTEST_GUILESS_MAIN(ContentTest)
