@@ -31,7 +31,7 @@ void ProgressBar::update(qint64 done)
     if (!m_enabled || m_sinceStart.elapsed() < delayBeforeShowingMs) {
         return;
     }
-    if (m_visible && m_sinceDraw.isValid() && m_sinceDraw.elapsed() < redrawIntervalMs && done < m_total) {
+    if (m_sinceDraw.isValid() && m_sinceDraw.elapsed() < redrawIntervalMs && done < m_total) {
         return;
     }
     draw(done);

@@ -22,7 +22,7 @@ public:
     // The count of items done; redraws the bar when it is time to.
     void update(qint64 done);
 
-    // Clears the bar so that other output can be written; the next update draws it again.
+    // Clears the bar so that other output can be written on the terminal; an update draws it again.
     void clear();
 
 private:

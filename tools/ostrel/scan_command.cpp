@@ -162,11 +162,14 @@ int runScan(const QStringList &arguments)
     }
     const ScanLineWriter writer(style, store.count());
     ProgressBar progress(store.count());
+    const bool linesShareTheTerminal = isOutputTerminal();
     scanMessages(store, jobs, [&](int index, const ScanRecord &record) {
         if (!record.readable) {
             result = ExitFailure;
         }
-        progress.clear();
+        if (linesShareTheTerminal) {
+            progress.clear();
+        }
         writeOutput(writer.line(index, record) + QLatin1Char('\n'));
         progress.update(index + 1);
     });
