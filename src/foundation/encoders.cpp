@@ -5,6 +5,8 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace Ostrel {
 namespace {
 
@@ -36,6 +38,21 @@ QByteArray convertWithoutHeader(QTextCodec *codec, const QChar *text, int length
     return bytes;
 }
 
+// A charset such as UTF-7 writes non-ASCII text as plain ASCII bytes: no
+// byte would mark where an encoded-word is needed, and the text would go
+// out as "+AOk-" and never read back.
+bool hidesNonAsciiText(const QString &text, const QByteArray &bytes)
+{
+    const bool nonAsciiText = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (!nonAsciiText) {
+        return false;
+    }
+    return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || u == 0x1B;
+    });
+}
+
 // The text in the requested charset, or in UTF-8 when that charset cannot
 // represent every character; an unknown charset gives the locale's.
 ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
@@ -50,7 +67,7 @@ ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
     }
     int invalidChars = 0;
     result.bytes = convertWithoutHeader(result.codec, text.constData(), text.size(), &invalidChars);
-    if (invalidChars > 0) {
+    if (invalidChars > 0 || hidesNonAsciiText(text, result.bytes)) {
         result.codec = QTextCodec::codecForMib(106); // UTF-8
         result.bytes = text.toUtf8();
         result.charset = QByteArrayLiteral("utf-8");

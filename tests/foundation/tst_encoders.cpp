@@ -115,6 +115,8 @@ void EncodersTest::encodedWords_data()
                                                          << false << QByteArray("Smith, John");
     QTest::newRow("charset that cannot hold the text switches to UTF-8")
         << QStringLiteral("\u03a9mega") << QByteArray("ISO-8859-1") << false << QByteArray("=?utf-8?B?zqltZWdh?=");
+    QTest::newRow("UTF-7 would hide the non-ASCII word: UTF-8 instead")
+        << QStringLiteral("Die Fr\u00f6sche") << QByteArray("UTF-7") << false << QByteArray("Die =?utf-8?B?RnLDtnNjaGU=?=");
     QTest::newRow("tab belongs to the word") << QStringLiteral("x\t\u00e9 y") << QByteArray("ISO-8859-1") << false
                                              << QByteArray("=?ISO-8859-1?Q?x=09=E9?= y");
     QTest::newRow("ESC triggers") << QStringLiteral("a \x1b b") << QByteArray("utf-8") << false
