@@ -186,6 +186,65 @@ int indexAfterNthSpace(const QString &text, int n)
     return pos;
 }
 
+struct Span {
+    int start = 0;
+    int end = 0;
+};
+
+// The bytes to encode run from the start of the first word that holds a
+// trigger byte to the end of the last such word; words end at SP only.
+bool findEncodedSpan(const QByteArray &bytes, bool addressHeader, Span &span)
+{
+    const int size = bytes.size();
+    int firstTrigger = -1;
+    for (int i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        if (c == ' ') {
+            span.start = i + 1;
+        } else if (isTrigger(c, addressHeader)) {
+            firstTrigger = i;
+            break;
+        }
+    }
+    if (firstTrigger < 0) {
+        return false;
+    }
+    span.end = indexOfSpaceOrEnd(bytes, firstTrigger);
+    for (int i = span.end; i < size; ++i) {
+        if (isTrigger(static_cast<unsigned char>(bytes.at(i)), addressHeader)) {
+            span.end = indexOfSpaceOrEnd(bytes, i);
+            i = span.end;
+        }
+    }
+    return true;
+}
+
+// The characters of `text` that the byte span stands for. The span is
+// bounded by SP bytes, which stand for the text's U+0020.
+QString textOfSpan(const QString &text, const QByteArray &bytes, const Span &span)
+{
+    const int spacesBefore = bytes.left(span.start).count(' ');
+    const int textStart = indexAfterNthSpace(text, spacesBefore);
+    int textEnd = text.size();
+    if (span.end < bytes.size()) {
+        const int spacesInSpan = bytes.mid(span.start, span.end - span.start).count(' ');
+        textEnd = indexAfterNthSpace(text, spacesBefore + spacesInSpan + 1) - 1;
+    }
+    return text.mid(textStart, textEnd - textStart);
+}
+
+QByteArray joinedWords(const QList<QByteArray> &words)
+{
+    QByteArray result;
+    for (int i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            result += ' '; // RFC 2047 section 6.2: dropped between adjacent encoded-words
+        }
+        result += words.at(i);
+    }
+    return result;
+}
+
 } // namespace
 
 QByteArray toEncodedWords(const QString &text, const QByteArray &charset, bool addressHeader, bool allow8Bit)
@@ -195,59 +254,24 @@ QByteArray toEncodedWords(const QString &text, const QByteArray &charset, bool a
     if (allow8Bit && !containsLineBreak(text)) {
         return bytes;
     }
-
-    // The encoded span runs from the start of the first word that holds a
-    // trigger byte to the end of the last such word; words end at SP only.
-    const int size = bytes.size();
-    int spanStart = 0;
-    int firstTrigger = -1;
-    for (int i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(bytes.at(i));
-        if (c == ' ') {
-            spanStart = i + 1;
-        } else if (isTrigger(c, addressHeader)) {
-            firstTrigger = i;
-            break;
-        }
-    }
-    if (firstTrigger < 0) {
+    Span span;
+    if (!findEncodedSpan(bytes, addressHeader, span)) {
         return bytes;
     }
-    int spanEnd = indexOfSpaceOrEnd(bytes, firstTrigger);
-    for (int i = spanEnd; i < size; ++i) {
-        if (isTrigger(static_cast<unsigned char>(bytes.at(i)), addressHeader)) {
-            spanEnd = indexOfSpaceOrEnd(bytes, i);
-            i = spanEnd;
-        }
-    }
-
-    const QByteArray word = makeEncodedWord(converted.charset, bytes.mid(spanStart, spanEnd - spanStart));
+    const QByteArray before = bytes.left(span.start);
+    const QByteArray after = bytes.mid(span.end);
+    const QByteArray word = makeEncodedWord(converted.charset, bytes.mid(span.start, span.end - span.start));
     if (word.size() <= maximumEncodedWordLength) {
-        return bytes.left(spanStart) + word + bytes.mid(spanEnd);
+        return before + word + after;
     }
 
     // Too long for one encoded-word: cut the span's characters into pieces.
-    // The span is bounded by SP bytes, which stand for the text's U+0020.
     if (bytes.count(' ') != text.count(QLatin1Char(' '))) {
+        // SP bytes do not match the text's spaces (not ASCII-compatible)
         return toEncodedWords(text, QByteArrayLiteral("utf-8"), addressHeader, false);
     }
-    const int spacesBefore = bytes.left(spanStart).count(' ');
-    const int textStart = indexAfterNthSpace(text, spacesBefore);
-    int textEnd = text.size();
-    if (spanEnd < size) {
-        textEnd = indexAfterNthSpace(text, spacesBefore + bytes.mid(spanStart, spanEnd - spanStart).count(' ') + 1) - 1;
-    }
-    const QList<QByteArray> words = splitIntoEncodedWords(text.mid(textStart, textEnd - textStart), converted);
-
-    QByteArray result = bytes.left(spanStart);
-    for (int i = 0; i < words.size(); ++i) {
-        if (i > 0) {
-            result += ' '; // RFC 2047 section 6.2: dropped between adjacent encoded-words
-        }
-        result += words.at(i);
-    }
-    result += bytes.mid(spanEnd);
-    return result;
+    const QList<QByteArray> words = splitIntoEncodedWords(textOfSpan(text, bytes, span), converted);
+    return before + joinedWords(words) + after;
 }
 
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)

@@ -10,9 +10,11 @@ namespace Ostrel {
 
 // The text in `charset` (or UTF-8 when the charset cannot hold it) with the
 // part from the first to the last word that cannot go unchanged written as
-// RFC 2047 encoded-words. In address mode the RFC 2822 specials count as
-// bytes that need encoding. With allow8Bit the converted bytes are returned
-// as they are, unless the text holds CR or LF.
+// an RFC 2047 encoded-word, or as several adjacent ones, cut between whole
+// characters, when one would pass 75 characters. CR and LF always go
+// encoded. In address mode the RFC 2822 specials count as bytes that need
+// encoding. With allow8Bit the converted bytes are returned as they are,
+// unless the text holds CR or LF.
 QByteArray toEncodedWords(const QString &text, const QByteArray &charset,
                           bool addressHeader = false, bool allow8Bit = false);
 
