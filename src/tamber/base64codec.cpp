@@ -6,7 +6,7 @@ namespace Tamber {
 namespace Internal {
 namespace {
 
-const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // RFC 2045 section 6.8: encoded lines are no longer than 76 characters.
 const int base64LineLength = 76;
