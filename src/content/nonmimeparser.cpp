@@ -2,8 +2,28 @@
 // guessed from file names.
 #include "content/nonmimeparser_p.h"
 
+#include <cstring>
+
 namespace Ostrel {
 namespace Parser {
+
+int indexOfBytes(const char *bytes, int size, int from, const char *needle, int length)
+{
+    const int last = size - length; // the last index at which the needle fits
+    int at = from;
+    while (at <= last) {
+        const void *first = std::memchr(bytes + at, needle[0], static_cast<size_t>(last - at + 1));
+        if (!first) {
+            return -1;
+        }
+        at = static_cast<int>(static_cast<const char *>(first) - bytes);
+        if (std::memcmp(bytes + at + 1, needle + 1, static_cast<size_t>(length - 1)) == 0) {
+            return at;
+        }
+        ++at;
+    }
+    return -1;
+}
 
 QByteArray typeFromFileName(const QByteArray &name)
 {

@@ -25,6 +25,13 @@ namespace Parser {
 QByteArray typeFromFileName(const QByteArray &name);
 
 /**
+ * The first index at or after @p from where the @p length bytes at @p needle
+ * occur in bytes[0, size), or -1 (what QByteArray::indexOf finds, through
+ * memchr for the first byte instead of a hash over every byte).
+ */
+int indexOfBytes(const char *bytes, int size, int from, const char *needle, int length);
+
+/**
  * Reads the decimal value of "key=" in a yEnc header or trailer line.
  * Returns false when the key is missing or its value does not start
  * with a digit.

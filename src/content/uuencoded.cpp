@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstring>
+
 namespace Ostrel {
 namespace Parser {
 
@@ -28,23 +30,26 @@ bool isDigit(char c)
 // text searches look at.
 int textLimit(const QByteArray &bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    return nul < 0 ? bytes.size() : nul;
+    // memchr: QByteArray::indexOf(char) compares byte by byte.
+    const void *nul = std::memchr(bytes.constData(), '\0', static_cast<size_t>(bytes.size()));
+    return nul ? static_cast<int>(static_cast<const char *>(nul) - bytes.constData()) : bytes.size();
 }
 
-// The first match of "begin [0-9][0-9][0-9]" at or after from, or -1.
-int findBeginPattern(const QByteArray &source, int from)
+// The first match of "begin [0-9][0-9][0-9]" at or after from that ends
+// before limit, or -1.
+int findBeginPattern(const QByteArray &source, int from, int limit)
 {
-    static const QByteArray begin = QByteArrayLiteral("begin ");
-    const int limit = textLimit(source);
-    const int patternLength = begin.size() + 3;
-    int at = source.indexOf(begin, from);
+    static const char begin[] = "begin ";
+    constexpr int beginLength = sizeof(begin) - 1;
+    constexpr int patternLength = beginLength + 3;
+    const char *const bytes = source.constData();
+    int at = indexOfBytes(bytes, limit, from, begin, beginLength);
     while (at >= 0 && at + patternLength <= limit) {
-        const char *digits = source.constData() + at + begin.size();
+        const char *digits = bytes + at + beginLength;
         if (isDigit(digits[0]) && isDigit(digits[1]) && isDigit(digits[2])) {
             return at;
         }
-        at = source.indexOf(begin, at + 1);
+        at = indexOfBytes(bytes, limit, at + 1, begin, beginLength);
     }
     return -1;
 }
@@ -66,9 +71,11 @@ bool UUEncoded::parse()
 {
     int pos = 0;
     bool firstPass = true;
+    // The begin line is looked for in the text before the first NUL only.
+    const int beginLimit = textLimit(source);
 
     for (;;) {
-        const int match = findBeginPattern(source, pos);
+        const int match = findBeginPattern(source, pos, beginLimit);
         const bool hasBeginLine = match >= 0 && startsLine(source, match);
         int beginLineEnd = -1;
         int dataStart = pos;
@@ -81,7 +88,7 @@ bool UUEncoded::parse()
         }
         const int blockStart = hasBeginLine ? match : pos;
 
-        int endPos = source.indexOf("\nend", dataStart > 0 ? dataStart - 1 : 0);
+        int endPos = indexOfBytes(source.constData(), source.size(), dataStart > 0 ? dataStart - 1 : 0, "\nend", 4);
         const bool hasEnd = endPos >= 0;
         if (!hasEnd) {
             endPos = source.size();
@@ -93,10 +100,12 @@ bool UUEncoded::parse()
         }
 
         // Decide on the block from its shape alone; decoding is left to the codec.
+        // The count of short lines never falls, so once it is over the
+        // maximum the block is refused without reading the rest.
         int lines = 0;
         int fullLines = 0;
         const char *const bytes = source.constData();
-        for (int i = dataStart; i < endPos; ++i) {
+        for (int i = dataStart; i < endPos && lines - fullLines <= maximumShortLines; ++i) {
             if (bytes[i] != '\n') {
                 continue;
             }
@@ -144,7 +153,11 @@ bool UUEncoded::parse()
         firstPass = false;
     }
 
-    text.append(source.constData() + pos, source.size() - pos);
+    if (pos == 0) {
+        text.append(source); // shares the bytes when nothing came before
+    } else {
+        text.append(source.constData() + pos, source.size() - pos);
+    }
     return !fileData.isEmpty();
 }
 

@@ -84,7 +84,7 @@ bool YENCEncoded::parse()
     int pos = 0;
 
     for (;;) {
-        const int begin = source.indexOf("=ybegin ", pos);
+        const int begin = indexOfBytes(source.constData(), source.size(), pos, "=ybegin ", 8);
         if (begin < 0 || (begin > 0 && source.at(begin - 1) != '\n')) {
             break;
         }
@@ -213,7 +213,11 @@ bool YENCEncoded::parse()
         pos = trailerEnd + 1;
     }
 
-    text.append(source.constData() + pos, source.size() - pos);
+    if (pos == 0) {
+        text.append(source); // shares the bytes when nothing came before
+    } else {
+        text.append(source.constData() + pos, source.size() - pos);
+    }
     return !fileData.isEmpty();
 }
 
