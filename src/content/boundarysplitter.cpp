@@ -10,14 +10,13 @@ BoundarySplitter::BoundarySplitter(const QByteArray &source, const QByteArray &b
 
 int BoundarySplitter::findDelimiter(const QByteArray &delimiter, int from, bool atStartToo) const
 {
-    int pos = source.indexOf(delimiter, from);
-    while (pos >= 0) {
-        if ((pos == 0 && atStartToo) || (pos > 0 && source.at(pos - 1) == '\n')) {
-            return pos;
-        }
-        pos = source.indexOf(delimiter, pos + delimiter.size());
+    if (atStartToo && from == 0 && source.startsWith(delimiter)) {
+        return 0;
     }
-    return -1;
+    // Only a delimiter right after a line feed counts, so search for both.
+    const QByteArray lineStartDelimiter = '\n' + delimiter;
+    const int pos = source.indexOf(lineStartDelimiter, qMax(from - 1, 0));
+    return pos < 0 ? -1 : pos + 1;
 }
 
 bool BoundarySplitter::split()

@@ -136,11 +136,6 @@ const QSet<QString> &treeRoundTripExceptions()
         // A value of white space only is folded into lines of white space,
         // which unfold to an empty value.
         QStringLiteral("node-mailparser/test/fixtures/spam.eml"),
-
-        // Subjects in UTF-7, a charset Qt has no codec for: written back,
-        // the text is not encoded as the charset it names says.
-        QStringLiteral("mail-parser/eml/legacy/001.eml"),
-        QStringLiteral("mail-parser/eml/legacy/005.eml"),
     };
     return exceptions;
 }
