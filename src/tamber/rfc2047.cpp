@@ -238,6 +238,17 @@ private:
         const Codec *transferCodec = Codec::codecForName(encodingName);
         const QByteArray text = QByteArray::fromRawData(word.textBegin, int(word.textEnd - word.textBegin));
         m_wordBytes += transferCodec->decode(text);
+        // A stateful charset such as ISO-2022-JP (RFC 1468) returns to ASCII
+        // at the end of every word; joined, the escape sequences would meet
+        // and confuse the decoder, so each word is converted on its own.
+        if (isStatefulCharset(codec)) {
+            flushWords();
+        }
+    }
+
+    static bool isStatefulCharset(QTextCodec *codec)
+    {
+        return codec->name().contains("2022");
     }
 
     void flushWords()

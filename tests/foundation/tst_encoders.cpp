@@ -200,13 +200,8 @@ void EncodersTest::longTextIsSplit()
     QVERIFY2(decodeEncodedWords(encoded, decoded), encoded.constData());
     QCOMPARE(decoded, text);
 
-    // Each ISO-2022-JP piece returns to ASCII (RFC 1468); joining the bytes
-    // of such pieces gives "ESC ( B ESC $ B", on which Qt's decoder inserts
-    // U+FFFD, so the stateful row is checked word by word only (above).
-    if (!charset.startsWith("ISO-2022")) {
-        QByteArray usedCharset;
-        QCOMPARE(Tamber::decodeRFC2047String(encoded, usedCharset), text);
-    }
+    QByteArray usedCharset;
+    QCOMPARE(Tamber::decodeRFC2047String(encoded, usedCharset), text);
 }
 
 void EncodersTest::lineBreaksTravelEncoded_data()
