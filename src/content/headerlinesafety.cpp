@@ -20,9 +20,13 @@ bool isFoldAt(const char *p, const char *end)
     return *p == '\n' && p + 1 != end && isFoldWhitespace(p[1]);
 }
 
-// The common case: every CR or LF already belongs to a fold.
+// The common case: every CR or LF already belongs to a fold, and none
+// stands first.
 bool isAlreadyConfined(const QByteArray &folded)
 {
+    if (!folded.isEmpty() && isLineBreakByte(folded.at(0))) {
+        return false;
+    }
     const char *const end = folded.constEnd();
     for (const char *p = folded.constBegin(); p != end; ++p) {
         if (isLineBreakByte(*p) && !isFoldAt(p, end)) {
@@ -44,6 +48,17 @@ QByteArray confineToHeaderLines(const QByteArray &folded)
     out.reserve(folded.size() + 8);
     const char *const end = folded.constEnd();
     const char *p = folded.constBegin();
+    // A line break first would end the head before this header, or make
+    // it a continuation of the one before; it goes, with the white space
+    // of a fold after it.
+    if (p != end && isLineBreakByte(*p)) {
+        while (p != end && isLineBreakByte(*p)) {
+            ++p;
+        }
+        while (p != end && isFoldWhitespace(*p)) {
+            ++p;
+        }
+    }
     while (p != end) {
         if (!isLineBreakByte(*p) || isFoldAt(p, end)) {
             out += *p++;

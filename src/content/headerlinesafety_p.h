@@ -13,7 +13,8 @@ namespace Ostrel {
  * the first then starts with a space or a tab (RFC 5322 section 2.2.3) and
  * no line is empty, so a value that holds a line break (for example
  * "\r\nBcc: x") cannot smuggle a header of its own into the head or end
- * the head early.
+ * the head early. Line breaks at the very start or end of @p folded are
+ * dropped.
  */
 QByteArray confineToHeaderLines(const QByteArray &folded);
 

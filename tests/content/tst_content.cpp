@@ -559,6 +559,8 @@ void ContentTest::confineToHeaderLines_data()
     QTest::newRow("CR before a fold merges into it") << QByteArray("X: a\r\n b") << QByteArray("X: a\n b");
     QTest::newRow("an empty line before a fold merges into it") << QByteArray("X: a\n\n\tb") << QByteArray("X: a\n\tb");
     QTest::newRow("breaks at the end are dropped") << QByteArray("X: a\r\n\n") << QByteArray("X: a");
+    QTest::newRow("breaks at the start are dropped") << QByteArray("\r\n\nBcc: b") << QByteArray("Bcc: b");
+    QTest::newRow("a fold at the start goes with its white space") << QByteArray("\n Bcc: b") << QByteArray("Bcc: b");
 }
 
 void ContentTest::confineToHeaderLines()
