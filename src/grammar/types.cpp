@@ -24,6 +24,11 @@ public:
 
 namespace {
 
+bool holdsLineBreak(const QString &s)
+{
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+}
+
 // local-part as dot-atom-text when it can be, else as a quoted-string
 // (RFC 2822 section 3.4.1).
 QString localPartAsString(const QString &local)
@@ -179,7 +184,10 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
         return address();
     }
     QByteArray rv;
-    if (isUsAscii(name())) {
+    // A raw CR or LF would end the header line: such a name travels in
+    // encoded-words (RFC 2047 section 5 (3)) like any other that cannot
+    // stand as it is.
+    if (isUsAscii(name()) && !holdsLineBreak(name())) {
         rv = name().toLatin1();
         addQuotes(rv, false);
     } else {

@@ -10,10 +10,6 @@
 namespace Ostrel {
 namespace Headers {
 
-// Types::Mailbox::as7BitString, except that a display name holding CR or
-// LF always goes into encoded-words: a raw line break would end the header.
-QByteArray mailboxToWire(const Types::Mailbox &mailbox, const QByteArray &charset);
-
 // The mailboxes in wire form, joined by ", ".
 QByteArray mailboxesToWire(const QVector<Types::Mailbox> &mailboxes, const QByteArray &charset);
 

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void prettyAddress();
     void as7BitString_data();
     void as7BitString();
+    void as7BitStringCarriesLineBreaksEncoded();
     void listFrom7BitString_data();
     void listFrom7BitString();
     void unicodeRoundTrip();
@@ -432,6 +433,21 @@ void AddressTest::as7BitString()
     mailbox.setName(name);
     mailbox.setAddress(QByteArray("john@host"));
     QCOMPARE(mailbox.as7BitString("utf-8"), wire);
+}
+
+void AddressTest::as7BitStringCarriesLineBreaksEncoded()
+{
+    const QString name = QStringLiteral("Eve\r\nBcc: victim@example.org");
+    Types::Mailbox mailbox;
+    mailbox.setName(name);
+    mailbox.setAddress(QByteArray("eve@host"));
+    const QByteArray wire = mailbox.as7BitString("utf-8");
+    QVERIFY2(!wire.contains('\r') && !wire.contains('\n'), wire.constData());
+
+    Types::Mailbox reread;
+    reread.from7BitString(wire);
+    QCOMPARE(reread.name(), name);
+    QCOMPARE(reread.address(), QByteArray("eve@host"));
 }
 
 void AddressTest::listFrom7BitString_data()
