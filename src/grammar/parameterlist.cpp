@@ -67,7 +67,9 @@ bool parseValue(const char *&scursor, const char *const send, QString &name, Raw
         value.isQuoted = true;
         return parseGenericQuotedString(scursor, send, value.quoted, isCRLF);
     }
-    return parseToken(scursor, send, value.token, TokenAcceptSlash);
+    // Raw 8-bit bytes break RFC 2045, but senders put unencoded file names
+    // here; the value is kept (read as ISO-8859-1) rather than dropped.
+    return parseToken(scursor, send, value.token, TokenAcceptSlash | TokenAcceptEightBit);
 }
 
 // parameter := attribute "=" value   (RFC 2045 section 5.1)

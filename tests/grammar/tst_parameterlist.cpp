@@ -65,6 +65,9 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("extended form wins over plain") << QByteArray("; filename=\"a.txt\"; filename*=utf-8''b.txt") << true
                                                    << params({{"filename", "b.txt"}}) << QByteArray("utf-8")
                                                    << QString();
+    QTest::newRow("unquoted 8-bit file name kept, read as Latin-1")
+        << QByteArray("; filename=Gr\xfc\xdf" "e.txt; size=3") << true
+        << params({{"filename", "Grüße.txt"}, {"size", "3"}}) << QByteArray() << QStringLiteral("8Bit character");
     QTest::newRow("missing semicolon tolerated") << QByteArray("; a=1 b=2") << true
                                                  << params({{"a", "1"}, {"b", "2"}}) << QByteArray() << QString();
     QTest::newRow("unterminated quoted value costs only itself")
