@@ -48,6 +48,11 @@ QString describeInput(const QString &name)
     return QLatin1Char('\'') + name + QLatin1Char('\'');
 }
 
+QString openErrorMessage(const QString &name, const QFile &file)
+{
+    return QStringLiteral("cannot open %1: %2").arg(describeInput(name), file.errorString());
+}
+
 bool readWholeFile(const QString &name, QByteArray &bytes, QString &error)
 {
     if (name == QLatin1String("-")) {
@@ -60,8 +65,7 @@ bool readWholeFile(const QString &name, QByteArray &bytes, QString &error)
     }
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = info.exists() || info.isSymLink() ? file.errorString() : systemError(ENOENT);
-        error = QStringLiteral("cannot open %1: %2").arg(describeInput(name), reason);
+        error = openErrorMessage(name, file);
         return false;
     }
     bytes = file.readAll();

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 #include <memory>
 
 namespace Ostrel {
@@ -14,6 +16,9 @@ namespace OstrelTool {
 
 // "'x.eml'" for a file, "standard input" for "-": how messages name an input.
 QString describeInput(const QString &name);
+
+// "cannot open 'x.eml': No such file or directory", for a file that open() refused.
+QString openErrorMessage(const QString &name, const QFile &file);
 
 // The bytes of a file, or of standard input for "-". On failure error says why.
 bool readWholeFile(const QString &name, QByteArray &bytes, QString &error);

@@ -124,8 +124,7 @@ bool MessageStore::addSource(const QString &argument, QString &error)
     std::unique_ptr<Source> source(new Source);
     source->file.setFileName(argument);
     if (!source->file.open(QIODevice::ReadOnly)) {
-        QByteArray unused;
-        readWholeFile(argument, unused, error); // the same wording as the other commands
+        error = openErrorMessage(argument, source->file);
         return false;
     }
     if (!startsWithEnvelope(source->file)) {

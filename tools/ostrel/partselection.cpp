@@ -96,7 +96,11 @@ QVector<Ostrel::Content *> attachmentParts(Ostrel::Message *message)
 
 QByteArray partBytes(Ostrel::Content *node)
 {
-    return isContainer(node) ? node->encodedBody() : node->decodedContent();
+    if (!isContainer(node)) {
+        return node->decodedContent();
+    }
+    // A message with its head; a multipart or message/rfc822 part as its body stands.
+    return asMessage(node) ? node->encodedContent() : node->encodedBody();
 }
 
 } // namespace OstrelTool

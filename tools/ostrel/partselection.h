@@ -33,7 +33,8 @@ Ostrel::Content *htmlTextPart(Ostrel::Message *message);
 // The attachments: the library's list, or the message itself when it is nothing but one file.
 QVector<Ostrel::Content *> attachmentParts(Ostrel::Message *message);
 
-// The content of a part: decoded for a single part, as written for a multipart or message/rfc822.
+// The content of a part: decoded for a single part; a whole message (head and body) for a
+// multipart message; the body as written for a multipart or message/rfc822 part.
 QByteArray partBytes(Ostrel::Content *node);
 
 } // namespace OstrelTool

@@ -65,7 +65,9 @@ bool parseJobs(const QString &text, int &jobs)
     if (!ok || value < 0) {
         return false;
     }
-    jobs = value == 0 ? QThread::idealThreadCount() : value;
+    // More threads than cores only cost memory; a limit keeps a typo from exhausting the system.
+    const int maximumJobs = 256;
+    jobs = qMin(value == 0 ? QThread::idealThreadCount() : value, maximumJobs);
     return true;
 }
 
@@ -88,7 +90,8 @@ public:
     {
         const QString number = QString::number(index + 1).rightJustified(m_numberWidth);
         if (!record.readable) {
-            return number + QStringLiteral("  ") + QStringLiteral("(unreadable: %1)").arg(record.error);
+            return number + QStringLiteral("  ") + QStringLiteral("-").leftJustified(m_dateWidth) + QStringLiteral("  ")
+                + fitToWidth(QStringLiteral("-"), senderWidth) + QStringLiteral("    (unreadable)");
         }
         const QString date = record.date.isValid()
             ? m_formatter.dateString(record.date, QString(), m_style.shortForm)
@@ -164,11 +167,12 @@ int runScan(const QStringList &arguments)
     ProgressBar progress(store.count());
     const bool linesShareTheTerminal = isOutputTerminal();
     scanMessages(store, jobs, [&](int index, const ScanRecord &record) {
-        if (!record.readable) {
-            result = ExitFailure;
-        }
-        if (linesShareTheTerminal) {
+        if (linesShareTheTerminal || !record.readable) {
             progress.clear();
+        }
+        if (!record.readable) {
+            reportError(record.error);
+            result = ExitFailure;
         }
         writeOutput(writer.line(index, record) + QLatin1Char('\n'));
         progress.update(index + 1);
