@@ -6,6 +6,7 @@
 #include "output.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace OstrelTool {
 
@@ -61,6 +62,15 @@ const CommandEntry *findCommand(const QString &name)
     return nullptr;
 }
 
+// Without TZ the C library reads /etc/localtime again for every local time it converts;
+// naming that same file in TZ makes it read once (the zone stays the same).
+void settleTimeZone()
+{
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+    }
+}
+
 int runTool(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -108,6 +118,7 @@ int runTool(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    OstrelTool::settleTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
     QCoreApplication::setApplicationVersion(QLatin1String(OSTREL_TOOL_VERSION));
