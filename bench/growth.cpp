@@ -1,0 +1,107 @@
+// Growth of the worst cases: each generated hostile input at sizes n, 2n,
+// 4n, ..., with the time and the peak memory of each step, and at the end
+// the time ratio of every doubling (linear growth keeps it within 2.5).
+#include "worstcases.h"
+#include "checks.h"
+#include "heappeak.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QMap>
+#include <QVector>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using OstrelFuzz::WorstCase;
+
+constexpr int Steps = 5; // fullSize / 16 ... fullSize
+
+// The most heap that one run of the case holds at a time, in MiB.
+double peakHeapMiB(const WorstCase &worst, const QByteArray &input, int n)
+{
+    HeapPeak::reset();
+    worst.run(input, n);
+    return double(HeapPeak::peakSinceReset()) / (1024.0 * 1024.0);
+}
+
+void growthStep(benchmark::State &state, WorstCase worst)
+{
+    const int n = int(state.range(0));
+    const QByteArray input = worst.make(n);
+    for (auto _ : state) {
+        worst.run(input, n);
+    }
+    state.SetComplexityN(n);
+    state.counters["input_MiB"] = double(input.size()) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = peakHeapMiB(worst, input, n);
+}
+
+// Prints, after the usual table, the time ratio of each doubling per case.
+class GrowthReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
+                continue;
+            }
+            const std::string name = run.benchmark_name();
+            const std::string family = name.substr(0, name.find('/', name.find('/') + 1));
+            m_times[QString::fromStdString(family)].append(run.GetAdjustedRealTime());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nTime ratio of each doubling (linear: at most 2.5)\n");
+        for (auto it = m_times.cbegin(); it != m_times.cend(); ++it) {
+            std::printf("%-40s", it.key().toUtf8().constData());
+            bool linear = true;
+            for (int i = 1; i < it.value().size(); ++i) {
+                const double ratio = it.value().at(i) / qMax(it.value().at(i - 1), 1e-9);
+                // Steps under a millisecond are noise, not growth.
+                linear = linear && (ratio <= 2.5 || it.value().at(i) < 1.0);
+                std::printf(" %6.2f", ratio);
+            }
+            std::printf("  %s\n", linear ? "linear" : "NOT LINEAR");
+        }
+    }
+
+private:
+    QMap<QString, QVector<double>> m_times;
+};
+
+void registerGrowth()
+{
+    const QVector<WorstCase> cases = OstrelFuzz::worstCases();
+    for (const WorstCase &worst : cases) {
+        const int first = qMax(1, worst.fullSize >> (Steps - 1));
+        const std::string name = std::string("growth/") + worst.name;
+        benchmark::internal::Benchmark *family = benchmark::RegisterBenchmark(name.c_str(), &growthStep, worst);
+        for (int step = 0; step < Steps; ++step) {
+            family->Arg(int64_t(first) << step);
+        }
+        family->Unit(benchmark::kMillisecond)
+            ->Complexity(benchmark::oN)
+            ->MinTime(0.2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    OstrelFuzz::quietLogging();
+    registerGrowth();
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,128 @@
+// Every named header class, through the factory, from hostile bytes.
+#include "checks.h"
+#include "checksupport_p.h"
+
+#include <ostrel/headers.h>
+
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace OstrelFuzz {
+namespace {
+
+using namespace Ostrel::Headers;
+
+const char *const headerNames[] = {
+    "Subject", "Content-Description", "Content-Location", "Organization", "User-Agent",
+    "MIME-Version", "Message-ID", "Content-ID", "Supersedes", "In-Reply-To", "References",
+    "Sender", "To", "Cc", "Bcc", "Reply-To", "Mail-Copies-To", "From", "Return-Path",
+    "Content-Transfer-Encoding", "Content-Type", "Content-Disposition", "Keywords", "Date",
+    "Newsgroups", "Followup-To", "Lines", "Control",
+};
+constexpr int headerCount = int(sizeof(headerNames) / sizeof(headerNames[0]));
+
+std::unique_ptr<Base> makeHeader(const char *name, const QByteArray &input)
+{
+    std::unique_ptr<Base> h(createHeader(QByteArray(name)));
+    FUZZ_REQUIRE(h != nullptr, QByteArray(name));
+    FUZZ_REQUIRE(qstricmp(h->type(), name) == 0, QByteArray(name) + " / " + h->type());
+    return h;
+}
+
+// Display names are written unquoted unless they hold one of the specials
+// of addQuotes, so a run of white space in a name reads back as one space:
+// a loss the writing rules of the address headers make, stable after it.
+bool onlySpaceRunsDiffer(const QByteArray &written, const QByteArray &rewritten)
+{
+    return QString::fromLatin1(written).simplified() == QString::fromLatin1(rewritten).simplified();
+}
+
+// The charset of an encoded-word is read back as its canonical name, which
+// may differ in case from the one first written ("utf-8", "UTF-8").
+bool onlyCharsetCaseDiffers(const QByteArray &written, const QByteArray &rewritten)
+{
+    static const QRegularExpression charset(QStringLiteral("=\\?([^?]*)\\?"));
+    const auto lowerCharsets = [](const QByteArray &s) {
+        QString text = QString::fromLatin1(s);
+        QRegularExpressionMatchIterator it = charset.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            text.replace(m.capturedStart(1), m.capturedLength(1), m.captured(1).toLower());
+        }
+        return text;
+    };
+    return lowerCharsets(written) == lowerCharsets(rewritten);
+}
+
+// The written value of a header read from @p value.
+QByteArray rewrite(const char *name, const QByteArray &value)
+{
+    std::unique_ptr<Base> h = makeHeader(name, value);
+    h->from7BitString(value);
+    return h->as7BitString(false);
+}
+
+void checkStructuredParse(const char *name, const QByteArray &input)
+{
+    std::unique_ptr<Base> h = makeHeader(name, input);
+    auto *structured = dynamic_cast<Generics::Structured *>(h.get());
+    if (!structured) {
+        return;
+    }
+    for (bool crlf : { false, true }) {
+        const ExactBuffer buffer(input);
+        const char *cursor = buffer.begin();
+        structured->parse(cursor, buffer.end(), crlf);
+        FUZZ_REQUIRE(cursorInRange(cursor, buffer), input);
+        structured->as7BitString(true);
+        structured->asUnicodeString();
+    }
+}
+
+void checkUnicodeForm(const char *name, const QString &text)
+{
+    std::unique_ptr<Base> h = makeHeader(name, QByteArray());
+    h->fromUnicodeString(text, QByteArrayLiteral("utf-8"));
+    h->as7BitString(true);
+    h->asUnicodeString();
+}
+
+void checkNamed(const char *name, const QByteArray &input)
+{
+    std::unique_ptr<Base> h = makeHeader(name, input);
+    // The pointer-and-length form must not read past the given length.
+    const ExactBuffer buffer(input);
+    h->from7BitString(buffer.begin(), unsigned(buffer.size()));
+    const QByteArray line = h->as7BitString(true);
+    const QByteArray value = h->as7BitString(false);
+    const QByteArray intro = QByteArray(h->type()) + ':';
+    // An empty header may write nothing at all; any other writes its name first.
+    FUZZ_REQUIRE(line.isEmpty() ? h->isEmpty() || value.isEmpty() : line.startsWith(intro), line);
+    const QString text = h->asUnicodeString();
+
+    // Written once, a value reads back to the same written form.
+    const QByteArray again = rewrite(name, value);
+    if (again != value && !hasControlBytes(value)) {
+        const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
+        const bool spaceRuns = dynamic_cast<Generics::Address *>(h.get()) && onlySpaceRunsDiffer(value, again);
+        FUZZ_REQUIRE(spaceRuns || onlyCharsetCaseDiffers(value, again), shown);
+        FUZZ_REQUIRE(rewrite(name, again) == again, shown);
+    }
+
+    checkStructuredParse(name, input);
+    checkUnicodeForm(name, text);
+
+    h->clear();
+    FUZZ_REQUIRE(h->isEmpty(), QByteArray(name));
+}
+
+} // namespace
+
+void checkHeader(const QByteArray &data)
+{
+    const Selected s = select(data);
+    checkNamed(headerNames[s.selector % headerCount], s.input);
+}
+
+} // namespace OstrelFuzz

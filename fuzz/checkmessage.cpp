@@ -1,0 +1,22 @@
+// A whole message from hostile bytes.
+#include "checks.h"
+#include "treechecks_p.h"
+
+#include <ostrel/content.h>
+
+namespace OstrelFuzz {
+
+void checkMessage(const QByteArray &data)
+{
+    Ostrel::Message pristine;
+    pristine.setContent(data);
+    pristine.parse();
+    checkRoundTrip(pristine, data);
+
+    Ostrel::Message message;
+    message.setContent(data);
+    message.parse();
+    checkWalk(message, data);
+}
+
+} // namespace OstrelFuzz

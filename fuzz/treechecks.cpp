@@ -1,0 +1,133 @@
+// Properties of a parsed content tree.
+#include "checksupport_p.h"
+#include "treechecks_p.h"
+
+#include <ostrel/content.h>
+#include <ostrel/contentindex.h>
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
+
+#include <QSet>
+
+namespace OstrelFuzz {
+namespace {
+
+// Part addresses are found by a depth-first search from the top, so asking
+// for every node's address costs the square of the tree size; the first
+// nodes are enough to check the conversion both ways.
+constexpr int IndexedNodes = 256;
+
+void readHeaders(Ostrel::Content *node)
+{
+    const QVector<Ostrel::Headers::Base *> headers = node->headers();
+    for (Ostrel::Headers::Base *h : headers) {
+        FUZZ_REQUIRE(h != nullptr, node->head());
+        h->as7BitString(true);
+        h->asUnicodeString();
+        h->isEmpty();
+    }
+}
+
+void checkAddress(Ostrel::Message &root, Ostrel::Content *node, const QByteArray &input)
+{
+    const Ostrel::ContentIndex index = node->index();
+    FUZZ_REQUIRE((node == &root) == !index.isValid(), input);
+    FUZZ_REQUIRE(root.content(index) == node, input);
+    FUZZ_REQUIRE(root.indexForContent(node) == index, input);
+    if (index.isValid()) {
+        FUZZ_REQUIRE(Ostrel::ContentIndex(index.toString()) == index, index.toString().toLatin1());
+    }
+}
+
+void checkLeaf(Ostrel::Content *node)
+{
+    node->decodedContent();
+    node->decodedText();
+    node->decodedText(true, true);
+    node->size();
+    node->lineCount();
+}
+
+void classify(Ostrel::Content *node)
+{
+    Ostrel::isAttachment(node);
+    Ostrel::hasAttachment(node);
+    Ostrel::isCryptoPart(node);
+    Ostrel::isInvitation(node);
+    Ostrel::hasInvitation(node);
+}
+
+void checkFoundNodes(Ostrel::Message &root, const QSet<Ostrel::Content *> &known, const QByteArray &input)
+{
+    const QVector<Ostrel::Content *> attachments = root.attachments();
+    for (Ostrel::Content *a : attachments) {
+        FUZZ_REQUIRE(known.contains(a) && a != &root, input);
+    }
+    Ostrel::Content *text = root.textContent();
+    FUZZ_REQUIRE(text == nullptr || known.contains(text), input);
+    Ostrel::Content *main = root.mainBodyPart();
+    FUZZ_REQUIRE(main == nullptr || known.contains(main), input);
+    Ostrel::isSigned(&root);
+    Ostrel::isEncrypted(&root);
+}
+
+} // namespace
+
+QVector<Ostrel::Content *> allNodes(Ostrel::Content *root)
+{
+    QVector<Ostrel::Content *> nodes;
+    QVector<Ostrel::Content *> pending{ root };
+    while (!pending.isEmpty()) {
+        Ostrel::Content *node = pending.takeLast();
+        nodes.append(node);
+        const QVector<Ostrel::Content *> children = node->contents();
+        for (int i = children.size() - 1; i >= 0; --i) {
+            pending.append(children.at(i));
+        }
+    }
+    return nodes;
+}
+
+void checkRoundTrip(Ostrel::Message &message, const QByteArray &input)
+{
+    const int nodes = allNodes(&message).size();
+    message.assemble();
+    const QByteArray written = message.encodedContent();
+    Ostrel::Message again;
+    again.setContent(written);
+    again.parse();
+    FUZZ_REQUIRE(allNodes(&again).size() == nodes, input + "\n => " + written);
+
+    // CR LF output reads back the same once its line ends are converted.
+    const QByteArray crlf = message.encodedContent(true);
+    FUZZ_REQUIRE(Ostrel::CRLFtoLF(crlf) == written, crlf);
+}
+
+void checkWalk(Ostrel::Message &message, const QByteArray &input)
+{
+    const QVector<Ostrel::Content *> nodes = allNodes(&message);
+    QSet<Ostrel::Content *> known;
+    for (int i = 0; i < nodes.size(); ++i) {
+        Ostrel::Content *node = nodes.at(i);
+        FUZZ_REQUIRE(!known.contains(node), input); // a tree: every node once
+        known.insert(node);
+        FUZZ_REQUIRE(node == &message || node->topLevel() == &message, input);
+        readHeaders(node);
+        if (i < IndexedNodes) {
+            checkAddress(message, node, input);
+        }
+        if (node->contents().isEmpty()) {
+            checkLeaf(node);
+        }
+        classify(node);
+    }
+    checkFoundNodes(message, known, input);
+
+    message.assemble();
+    Ostrel::Message again;
+    again.setContent(message.encodedContent());
+    again.parse();
+    allNodes(&again);
+}
+
+} // namespace OstrelFuzz

@@ -1,0 +1,40 @@
+// Checks of a parsed content tree, shared by the message and finder checks.
+#ifndef OSTREL_FUZZ_TREECHECKS_P_H
+#define OSTREL_FUZZ_TREECHECKS_P_H
+
+#include <QByteArray>
+#include <QVector>
+
+namespace Ostrel {
+class Content;
+class Message;
+}
+
+namespace OstrelFuzz {
+
+/** Every node below and including @p root, depth first in child order. */
+QVector<Ostrel::Content *> allNodes(Ostrel::Content *root);
+
+/**
+ * Assembles a freshly parsed message and parses the written form again,
+ * which must give a tree of the same number of nodes; the CR LF form must
+ * be the same bytes with other line ends. @p input is shown on failure.
+ */
+void checkRoundTrip(Ostrel::Message &message, const QByteArray &input);
+
+/**
+ * Walks a parsed message: headers, decoded leaves, classification, part
+ * addresses; then writes it and reads the written form again.
+ *
+ * decodedText() holds a text body decoded from then on, and writing encodes
+ * it again, so a quoted-printable body may come out with other line breaks
+ * than it came in with; since the uuencode finder reads text bodies in
+ * their transfer encoding, the tree read back may then differ in its number
+ * of nodes. The count is therefore checked by checkRoundTrip, on a tree
+ * that no read has changed.
+ */
+void checkWalk(Ostrel::Message &message, const QByteArray &input);
+
+} // namespace OstrelFuzz
+
+#endif

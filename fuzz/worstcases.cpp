@@ -1,0 +1,388 @@
+// Generated worst cases: deep nesting, many and long header lines, many
+// encoded-words and continuations, unbalanced comments, many and confusable
+// multipart delimiters, lying yEnc sizes and long uuencoded blocks.
+#include "worstcases.h"
+
+#include "checksupport_p.h"
+#include "treechecks_p.h"
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+
+namespace OstrelFuzz {
+namespace {
+
+using Ostrel::Content;
+using Ostrel::Message;
+
+QByteArray boundaryOf(int level)
+{
+    return QByteArrayLiteral("level-") + QByteArray::number(level).rightJustified(7, '0');
+}
+
+// --- generators ---
+
+QByteArray nestedMultipart(int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        s += "Content-Type: multipart/mixed; boundary=\"" + boundaryOf(i) + "\"\n\n--" + boundaryOf(i) + '\n';
+    }
+    s += "Content-Type: text/plain\n\ninnermost\n";
+    for (int i = n - 1; i >= 0; --i) {
+        s += "--" + boundaryOf(i) + "--\n";
+    }
+    return s;
+}
+
+QByteArray nestedMessage(int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        s += "Content-Type: message/rfc822\n\n";
+    }
+    return s + "Subject: innermost\n\ntext\n";
+}
+
+QByteArray manyHeaderLines(int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        s += (i % 2 ? "Received: from host" : "X-Line-") + QByteArray::number(i) + ": value\n";
+    }
+    return s + "\nbody\n";
+}
+
+QByteArray longSubject(int n)
+{
+    QByteArray s = "Subject: ";
+    s.reserve(n + 32);
+    while (s.size() < n + 9) {
+        s += "word ";
+    }
+    s.truncate(n + 9);
+    return s + "x\n\nbody\n";
+}
+
+QByteArray longUnbreakableLine(int n)
+{
+    return "X-Long: " + QByteArray(n, 'x') + "\n\nbody\n";
+}
+
+QByteArray longAddressList(int n)
+{
+    QByteArray s = "To: ";
+    for (int i = 0; i < n; ++i) {
+        s += "u" + QByteArray::number(i) + "@example.org, ";
+    }
+    return s + "last@example.org\n\nbody\n";
+}
+
+QByteArray manyFolds(int n)
+{
+    QByteArray s = "Subject: start";
+    for (int i = 0; i < n; ++i) {
+        s += "\n folded";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray manyEncodedWords(int n)
+{
+    QByteArray s = "Subject: =?utf-8?q?a?=";
+    for (int i = 1; i < n; ++i) {
+        s += " =?utf-8?q?a?=";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray manyContinuations(int n)
+{
+    QByteArray s = "Content-Type: application/octet-stream;\n name*0*=utf-8''a";
+    for (int i = 1; i < n; ++i) {
+        s += ";\n name*" + QByteArray::number(i) + "*=a";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray reversedContinuations(int n)
+{
+    QByteArray s = "Content-Disposition: attachment";
+    for (int i = n - 1; i >= 0; --i) {
+        s += "; filename*" + QByteArray::number(i) + "=b";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray openParentheses(int n)
+{
+    return "From: " + QByteArray(n, '(') + "\nTo: a@b" + QByteArray(n, '(') + "\n\nbody\n";
+}
+
+QByteArray openAngles(int n)
+{
+    QByteArray s = "To: ";
+    for (int i = 0; i < n; ++i) {
+        s += "<\"\\";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray emptyParts(int n)
+{
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"b\"\n\n";
+    for (int i = 0; i < n; ++i) {
+        s += "--b\n";
+    }
+    return s + "--b--\n";
+}
+
+// Outer boundary "p", inner "pp": every inner delimiter line is an outer one too.
+QByteArray prefixBoundaries(int n)
+{
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"p\"\n\n";
+    for (int i = 0; i < n; ++i) {
+        s += "--pp\nContent-Type: multipart/alternative; boundary=\"ppp\"\n\n--ppp\ninner\n--ppp--\n";
+    }
+    return s + "--p--\n";
+}
+
+// Searching the delimiter "--" + B among lines that hold all but its last byte.
+QByteArray almostBoundaries(int n)
+{
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"abcdefgh\"\n\n--abcdefgh\n\n";
+    for (int i = 0; i < n; ++i) {
+        s += "--abcdefg\n";
+    }
+    return s + "--abcdefgh--\n";
+}
+
+QByteArray yencHugeSizes(int n)
+{
+    const char *const sizes[] = { "1000000000000", "2147483648", "4294967297", "9223372036854775807",
+                                  "99999999999999999999999", "-5" };
+    QByteArray s = "Content-Type: text/plain\n\n";
+    for (const char *size : sizes) {
+        s += QByteArray("=ybegin line=128 size=") + size + " name=big.bin\n";
+        for (int i = 0; i < n; ++i) {
+            s += "abcdefghijklmnopqrstuvwxyz\n";
+        }
+        s += QByteArray("=yend size=") + size + '\n';
+    }
+    return s;
+}
+
+QByteArray uuencodedMLines(int n)
+{
+    QByteArray s = "Content-Type: text/plain\n\nbegin 644 big.bin\n";
+    const QByteArray line = QByteArray(61, 'M') + '\n';
+    const int lines = qMax(1, n / line.size());
+    s.reserve(s.size() + lines * line.size() + 8);
+    for (int i = 0; i < lines; ++i) {
+        s += line;
+    }
+    return s + "`\nend\n";
+}
+
+QByteArray uuencodedPieces(int n)
+{
+    QByteArray s = "Subject: file (2/5)\nContent-Type: text/plain\n\n";
+    const QByteArray line = QByteArray(61, 'M') + '\n';
+    for (int i = 0; i < n; ++i) {
+        s += line;
+    }
+    return s;
+}
+
+// --- runs and their defined results ---
+
+// Parses the whole input as a message; the tree is then walked.
+int parseAndCount(Message &message, const QByteArray &input)
+{
+    message.setContent(input);
+    message.parse();
+    return allNodes(&message).size();
+}
+
+// Writes the tree back and parses it again: the same number of nodes.
+void roundTrip(Message &message, int nodes, const QByteArray &what)
+{
+    message.assemble();
+    Message again;
+    FUZZ_REQUIRE(parseAndCount(again, message.encodedContent()) == nodes, what);
+}
+
+void runNested(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    // At most the nesting limit of levels is taken apart; deeper text stays a body.
+    FUZZ_REQUIRE(nodes >= qMin(n, 100) && nodes <= n + 2, QByteArray::number(nodes));
+    roundTrip(message, nodes, "nested");
+}
+
+void runHeaderLines(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.headers().size() - n <= 1, QByteArray::number(message.headers().size()));
+    FUZZ_REQUIRE(message.headersByType("Received").size() == n / 2, "Received");
+    roundTrip(message, 1, "header lines");
+}
+
+void runLongSubject(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.subject()->asUnicodeString().size() == n + 1, "subject length");
+    roundTrip(message, 1, "long subject");
+    Message again;
+    parseAndCount(again, message.encodedContent());
+    FUZZ_REQUIRE(again.subject()->asUnicodeString() == message.subject()->asUnicodeString(), "subject text");
+}
+
+void runLongUnbreakable(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    Ostrel::Headers::Base *h = message.headerByType("X-Long");
+    FUZZ_REQUIRE(h && h->asUnicodeString().size() == n, "X-Long");
+    roundTrip(message, 1, "long line");
+    FUZZ_REQUIRE(message.encodedContent().contains(QByteArray(n, 'x')), "the line is kept whole");
+}
+
+void runAddressList(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.to()->addresses().size() == n + 1, QByteArray::number(message.to()->addresses().size()));
+    roundTrip(message, 1, "address list");
+}
+
+void runFolds(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.subject()->asUnicodeString().size() == 5 + 7 * n, "unfolded subject");
+    roundTrip(message, 1, "folds");
+}
+
+void runEncodedWords(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    // RFC 2047 section 6.2: white space between adjacent encoded-words is dropped.
+    FUZZ_REQUIRE(message.subject()->asUnicodeString() == QString(n, QLatin1Char('a')),
+                 QByteArray::number(message.subject()->asUnicodeString().size()) + " characters, ending in "
+                     + message.subject()->asUnicodeString().right(60).toUtf8());
+    roundTrip(message, 1, "encoded words");
+}
+
+void runContinuations(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contentType()->name().size() == n, QByteArray::number(message.contentType()->name().size()));
+    roundTrip(message, 1, "continuations");
+}
+
+void runReversedContinuations(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contentDisposition()->filename() == QString(n, QLatin1Char('b')), "filename");
+    roundTrip(message, 1, "reversed continuations");
+}
+
+void runUnbalanced(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    message.from()->mailboxes();
+    message.to()->mailboxes();
+    roundTrip(message, 1, "unbalanced");
+}
+
+void runEmptyParts(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contents().size() == n, QByteArray::number(message.contents().size()));
+    roundTrip(message, n + 1, "empty parts");
+}
+
+void runPrefixBoundaries(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    // "--pp", "--ppp" and "--ppp--" (not a closing one) all begin with the outer delimiter "--p".
+    FUZZ_REQUIRE(message.contents().size() == 3 * n, QByteArray::number(message.contents().size()));
+    roundTrip(message, nodes, "prefix boundaries");
+}
+
+void runAlmostBoundaries(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contents().size() == 1, QByteArray::number(message.contents().size()));
+    roundTrip(message, 2, "almost boundaries");
+}
+
+void runYencHugeSizes(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    // No block's data reach its declared size: nothing is a file.
+    FUZZ_REQUIRE(message.contents().isEmpty(), "yEnc");
+    FUZZ_REQUIRE(message.contentType()->isPlainText(), "yEnc");
+    roundTrip(message, 1, "yEnc");
+}
+
+void runUuencodedMLines(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    const QVector<Content *> parts = message.contents();
+    FUZZ_REQUIRE(parts.size() == 2, QByteArray::number(parts.size()));
+    const int lines = qMax(1, n / 62);
+    FUZZ_REQUIRE(parts.at(1)->decodedContent().size() == lines * 45,
+                 QByteArray::number(parts.at(1)->decodedContent().size()));
+    roundTrip(message, 3, "uuencode");
+}
+
+void runUuencodedPieces(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contentType()->isPartial(), "message/partial");
+    FUZZ_REQUIRE(message.contentType()->partialNumber() == 2 && message.contentType()->partialCount() == 5, "2/5");
+    roundTrip(message, 1, "uuencode pieces");
+}
+
+} // namespace
+
+QVector<WorstCase> worstCases()
+{
+    return {
+        { "nested-multipart", 100000, &nestedMultipart, &runNested },
+        { "nested-message", 100000, &nestedMessage, &runNested },
+        { "header-lines", 100000, &manyHeaderLines, &runHeaderLines },
+        { "long-subject", 10 * 1024 * 1024, &longSubject, &runLongSubject },
+        { "long-unbreakable-line", 10 * 1024 * 1024, &longUnbreakableLine, &runLongUnbreakable },
+        { "long-address-list", 100000, &longAddressList, &runAddressList },
+        { "folded-lines", 100000, &manyFolds, &runFolds },
+        { "encoded-words", 100000, &manyEncodedWords, &runEncodedWords },
+        { "rfc2231-continuations", 10000, &manyContinuations, &runContinuations },
+        { "rfc2231-reversed", 10000, &reversedContinuations, &runReversedContinuations },
+        { "open-parentheses", 1024 * 1024, &openParentheses, &runUnbalanced },
+        { "open-angles", 100000, &openAngles, &runUnbalanced },
+        { "empty-parts", 100000, &emptyParts, &runEmptyParts },
+        { "prefix-boundaries", 10000, &prefixBoundaries, &runPrefixBoundaries },
+        { "almost-boundaries", 100000, &almostBoundaries, &runAlmostBoundaries },
+        { "yenc-huge-sizes", 10000, &yencHugeSizes, &runYencHugeSizes },
+        { "uuencoded-m-lines", 1024 * 1024, &uuencodedMLines, &runUuencodedMLines },
+        { "uuencoded-pieces", 100000, &uuencodedPieces, &runUuencodedPieces },
+    };
+}
+
+} // namespace OstrelFuzz
