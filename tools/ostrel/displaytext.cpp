@@ -6,7 +6,7 @@ namespace OstrelTool {
 
 bool isValidUtf8(const QByteArray &bytes)
 {
-    QTextCodec *codec = QTextCodec::codecForName("UTF-8");
+    static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     codec->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
