@@ -31,11 +31,12 @@ int runExtract(const QStringList &arguments)
     CommandLine commandLine(QStringLiteral("extract"),
                             QStringLiteral("Writes the content of one part, with its transfer encoding undone, to\n"
                                            "standard output or a file. A multipart or message/rfc822 part is\n"
-                                           "written as it stands in the message."));
+                                           "written as it stands in the message, a multipart message (path 0)\n"
+                                           "with its headers."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
     commandLine.addPositional(QStringLiteral("PATH"), QStringLiteral("The part, as 'ostrel tree' shows it (0 is the whole message)."));
     commandLine.addOption(QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                             QStringLiteral("Write to OUT instead of standard output."), QStringLiteral("OUT")));
+                                             QStringLiteral("Write to the file OUT (- for standard output)."), QStringLiteral("OUT")));
     const int status = commandLine.parse(arguments, 2, 2);
     if (status >= 0) {
         return status;
@@ -51,8 +52,9 @@ int runExtract(const QStringList &arguments)
         return lookup;
     }
     const QByteArray bytes = partBytes(node);
-    if (commandLine.isSet(QStringLiteral("output"))) {
-        return writeFile(commandLine.value(QStringLiteral("output")), bytes) ? ExitSuccess : ExitFailure;
+    const QString output = commandLine.value(QStringLiteral("output"));
+    if (!output.isEmpty() && output != QLatin1String("-")) {
+        return writeFile(output, bytes) ? ExitSuccess : ExitFailure;
     }
     writeOutputBytes(bytes);
     return ExitSuccess;

@@ -7,6 +7,7 @@
 #include "inputfile.h"
 #include "output.h"
 #include "partselection.h"
+#include "partwalk.h"
 
 #include <ostrel/content.h>
 
@@ -32,7 +33,7 @@ int runHeaders(const QStringList &arguments)
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     Ostrel::Content *node = nullptr;
-    const QString path = commandLine.positional().value(1, QStringLiteral("0"));
+    const QString path = commandLine.positional().value(1, rootPath());
     const int lookup = selectPart(commandLine, message.get(), input, path, node);
     if (lookup >= 0) {
         return lookup;
