@@ -106,9 +106,11 @@ bool UUEncoded::parse()
         int fullLines = 0;
         const char *const bytes = source.constData();
         for (int i = dataStart; i < endPos && lines - fullLines <= maximumShortLines; ++i) {
-            if (bytes[i] != '\n') {
-                continue;
+            const void *lineFeed = std::memchr(bytes + i, '\n', static_cast<size_t>(endPos - i));
+            if (!lineFeed) {
+                break;
             }
+            i = static_cast<int>(static_cast<const char *>(lineFeed) - bytes);
             ++lines;
             if (i + 1 < endPos && bytes[i + 1] == fullLineMark) {
                 ++fullLines;

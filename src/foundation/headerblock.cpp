@@ -6,6 +6,7 @@
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
+#include <cstring>
 #include <memory>
 
 namespace Ostrel {
@@ -19,6 +20,24 @@ inline bool isWsp(char c)
 inline char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// QByteArray::indexOf(char, from), through memchr instead of a byte loop.
+int indexOfByte(const QByteArray &bytes, char c, int from)
+{
+    if (from < 0) {
+        from = qMax(from + bytes.size(), 0);
+    }
+    if (from >= bytes.size()) {
+        return -1;
+    }
+    const void *at = std::memchr(bytes.constData() + from, c, static_cast<size_t>(bytes.size() - from));
+    return at ? static_cast<int>(static_cast<const char *>(at) - bytes.constData()) : -1;
 }
 
 // Header names compare without regard to ASCII case (RFC 2822 section 1.2.2).
@@ -36,6 +55,15 @@ int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle)
 {
     const int last = haystack.size() - needle.size();
     const char first = asciiLower(needle.at(0));
+    if (!isAsciiLetter(first)) {
+        // One spelling of the first byte: memchr finds the candidates.
+        for (int i = indexOfByte(haystack, first, 0); i >= 0 && i <= last; i = indexOfByte(haystack, first, i + 1)) {
+            if (equalsIgnoringCase(haystack.constData() + i + 1, needle.constData() + 1, needle.size() - 1)) {
+                return i;
+            }
+        }
+        return -1;
+    }
     for (int i = 0; i <= last; ++i) {
         if (asciiLower(haystack.at(i)) == first
             && equalsIgnoringCase(haystack.constData() + i, needle.constData(), needle.size())) {
@@ -79,7 +107,7 @@ int findValueEnd(const QByteArray &head, int &valueStart, bool *folded)
     if (head.at(valueStart) == '\n') {
         return valueStart;
     }
-    int lineFeed = head.indexOf('\n', valueStart);
+    int lineFeed = indexOfByte(head, '\n', valueStart);
     for (;;) {
         if (lineFeed < 0) {
             return n;
@@ -90,7 +118,7 @@ int findValueEnd(const QByteArray &head, int &valueStart, bool *folded)
         if (folded) {
             *folded = true;
         }
-        lineFeed = head.indexOf('\n', lineFeed + 1);
+        lineFeed = indexOfByte(head, '\n', lineFeed + 1);
     }
 }
 
@@ -114,7 +142,7 @@ std::unique_ptr<Headers::Base> makeHeader(const char *name, int length)
 
 Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
 {
-    const int colon = head.indexOf(':', pos);
+    const int colon = indexOfByte(head, ':', pos);
     if (pos < 0 || colon < 0) {
         return nullptr;
     }
@@ -213,7 +241,11 @@ void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteAr
         body = content.mid(1);
         return;
     }
-    const int separator = content.indexOf("\n\n");
+    // The first empty line: a line feed that a line feed follows.
+    int separator = indexOfByte(content, '\n', 0);
+    while (separator >= 0 && (separator + 1 >= content.size() || content.at(separator + 1) != '\n')) {
+        separator = indexOfByte(content, '\n', separator + 1);
+    }
     if (separator < 0) {
         header = content;
         return;
