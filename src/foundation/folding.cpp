@@ -75,6 +75,15 @@ QByteArray unfoldHeader(const QByteArray &header)
     return unfoldHeader(header.constData(), static_cast<unsigned int>(header.size()));
 }
 
+// Unfolding turns a fold and all the white space around it into one
+// space, so only a single space between two other bytes can carry a fold
+// without changing the value when it is read back.
+static bool isLosslessBreak(const QByteArray &line, int i)
+{
+    return !isUnfoldSpace(static_cast<unsigned char>(line.at(i - 1)))
+        && (i + 1 >= line.size() || !isUnfoldSpace(static_cast<unsigned char>(line.at(i + 1))));
+}
+
 QByteArray foldHeader(const QByteArray &header)
 {
     if (header.size() <= foldedLineLength) {
@@ -91,9 +100,12 @@ QByteArray foldHeader(const QByteArray &header)
     // Right after the colon counts as a preferred break, but only before
     // white space: a continuation line must start with WSP, or the rest of
     // the value would turn into a line of its own.
-    QByteArray line = header;
-    const char afterColon = line.at(colon + 1);
-    const int colonBreak = (afterColon == ' ' || afterColon == '\t') ? colon + 1 : 0;
+    // Positions are those of the input; the output is written line by line,
+    // so a long value costs one pass and no moving of bytes.
+    const char afterColon = header.at(colon + 1);
+    const int colonBreak = (afterColon == ' ' || afterColon == '\t') && isLosslessBreak(header, colon + 1) ? colon + 1 : 0;
+    QByteArray folded;
+    folded.reserve(header.size() + header.size() / foldedLineLength * 2 + 2);
     int lineStart = 0;
     int spaceBreak = colonBreak;
     int listBreak = colonBreak;
@@ -102,22 +114,26 @@ QByteArray foldHeader(const QByteArray &header)
     for (int i = colon + 1;; ++i) {
         while (spaceBreak && i - lineStart > foldedLineLength) {
             const int breakAt = listBreak ? listBreak : spaceBreak;
-            line.insert(breakAt, '\n');
-            lineStart = breakAt + 1;
-            ++i;
-            spaceBreak = spaceBreak > breakAt ? spaceBreak + 1 : 0;
+            folded.append(header.constData() + lineStart, breakAt - lineStart);
+            folded += '\n';
+            lineStart = breakAt;
+            if (spaceBreak <= breakAt) {
+                spaceBreak = 0;
+            }
             listBreak = 0;
         }
-        if (i >= line.size()) {
-            return line;
+        if (i >= header.size()) {
+            folded.append(header.constData() + lineStart, header.size() - lineStart);
+            return folded;
         }
-        const char c = line.at(i);
-        const char previous = line.at(i - 1);
+        const char c = header.at(i);
+        const char previous = header.at(i - 1);
         if (c == '\n') {
+            folded.append(header.constData() + lineStart, i + 1 - lineStart);
             lineStart = i + 1;
             spaceBreak = 0;
             listBreak = 0;
-        } else if (!escaped && c == ' ' && previous != '\n') {
+        } else if (!escaped && c == ' ' && previous != '\n' && isLosslessBreak(header, i)) {
             spaceBreak = i;
             if ((previous == ',' || previous == ';') && !quoted) {
                 listBreak = i;

@@ -121,21 +121,6 @@ const QSet<QString> &treeRoundTripExceptions()
         QStringLiteral("mail-parser/eml/thirdparty/015.eml"),
         QStringLiteral("mail-parser/eml/thirdparty/COPYING"),
         QStringLiteral("ruby-mail/emails/rfc2822/example13.eml"),
-
-        // A long line folded inside a run of spaces ("Wed,  3 Aug") is
-        // unfolded with one space in the fold's place.
-        QStringLiteral("node-mailparser/test/fixtures/large_text.eml"),
-        QStringLiteral("ruby-mail/emails/error_emails/content_transfer_encoding_plain.eml"),
-        QStringLiteral("ruby-mail/emails/error_emails/content_transfer_encoding_qp_with_space.eml"),
-        QStringLiteral("ruby-mail/emails/error_emails/empty_group_lists.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/raw_email2.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/two_from_in_message.eml"),
-        QStringLiteral("ruby-mail/emails/plain_emails/raw_email_bad_time.eml"),
-        QStringLiteral("ruby-mail/emails/plain_emails/raw_email_with_bad_date.eml"),
-
-        // A value of white space only is folded into lines of white space,
-        // which unfold to an empty value.
-        QStringLiteral("node-mailparser/test/fixtures/spam.eml"),
     };
     return exceptions;
 }

@@ -202,6 +202,16 @@ void HeaderBlockTest::foldedLinesStayShort_data()
     QTest::newRow("long subject") << wordsLine("Subject", 200);
     QTest::newRow("parameter list") << QByteArray("Content-Type: text/plain; charset=\"utf-8\"; format=flowed; "
                                                   "delsp=yes; name=\"a rather long file name for a text.txt\"");
+    QByteArray received = "Received:";
+    for (int i = 0; i < 8; ++i) {
+        received += " from relay" + QByteArray::number(i) + ".example.org by mx.example.org; Wed,  3 Aug 2011";
+    }
+    QTest::newRow("runs of spaces are never folded") << received;
+    QByteArray latin1Spaces = "X-Latin:";
+    for (int i = 0; i < 30; ++i) {
+        latin1Spaces += (i % 3 ? " word" : " \xa0word") + QByteArray::number(i);
+    }
+    QTest::newRow("Latin-1 white space bytes beside a space stay") << latin1Spaces;
 }
 
 void HeaderBlockTest::foldedLinesStayShort()
