@@ -23,8 +23,8 @@ CommandLine::CommandLine(const QString &command, const QString &description)
 {
     m_parser.setApplicationDescription(description);
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                          QStringLiteral("Show this help.")));
+    m_parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")));
 }
 
 void CommandLine::addPositional(const QString &name, const QString &description, const QString &syntax)
@@ -49,11 +49,13 @@ int CommandLine::parse(const QStringList &arguments, int minPositional, int maxP
     }
     const int count = m_parser.positionalArguments().size();
     if (count < minPositional) {
-        return usageError(m_command, QStringLiteral("missing %1").arg(m_positionalNames.value(count, QStringLiteral("argument"))));
+        return usageError(m_command,
+                          QStringLiteral("missing %1").arg(m_positionalNames.value(count, QStringLiteral("argument"))));
     }
     if (maxPositional >= 0 && count > maxPositional) {
-        return usageError(m_command, QStringLiteral("unexpected argument '%1'")
-                                         .arg(m_parser.positionalArguments().at(maxPositional)));
+        return usageError(
+            m_command,
+            QStringLiteral("unexpected argument '%1'").arg(m_parser.positionalArguments().at(maxPositional)));
     }
     return -1;
 }

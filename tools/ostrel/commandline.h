@@ -10,9 +10,9 @@ namespace OstrelTool {
 
 // Exit statuses shared by every command.
 enum ExitStatus {
-    ExitSuccess = 0,  // the asked thing was done
+    ExitSuccess = 0, // the asked thing was done
     ExitNotFound = 1, // the asked thing is not there (no such part, no attachment, lint findings)
-    ExitFailure = 2   // usage error or unreadable input
+    ExitFailure = 2 // usage error or unreadable input
 };
 
 // Prints "ostrel: <message>" on standard error.

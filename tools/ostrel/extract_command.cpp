@@ -34,9 +34,11 @@ int runExtract(const QStringList &arguments)
                                            "written as it stands in the message, a multipart message (path 0)\n"
                                            "with its headers."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
-    commandLine.addPositional(QStringLiteral("PATH"), QStringLiteral("The part, as 'ostrel tree' shows it (0 is the whole message)."));
+    commandLine.addPositional(QStringLiteral("PATH"),
+                              QStringLiteral("The part, as 'ostrel tree' shows it (0 is the whole message)."));
     commandLine.addOption(QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                             QStringLiteral("Write to the file OUT (- for standard output)."), QStringLiteral("OUT")));
+                                             QStringLiteral("Write to the file OUT (- for standard output)."),
+                                             QStringLiteral("OUT")));
     const int status = commandLine.parse(arguments, 2, 2);
     if (status >= 0) {
         return status;

@@ -9,7 +9,7 @@ class Content;
 namespace Headers {
 class Base;
 }
-}
+} // namespace Ostrel
 
 namespace OstrelTool {
 
@@ -19,7 +19,7 @@ namespace OstrelTool {
  * and the typed header that Content::parse() made of them.
  */
 struct HeaderField {
-    QByteArray name;     // as written, before the colon
+    QByteArray name; // as written, before the colon
     QByteArray rawValue; // after the colon (and one space), folds included
     Ostrel::Headers::Base *header = nullptr; // owned by the node; null when the library made none
 };

@@ -20,9 +20,11 @@ int runHeaders(const QStringList &arguments)
                                            "encoded words decoded, address lists one mailbox per line, dates\n"
                                            "also in ISO 8601 form."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
-    commandLine.addPositional(QStringLiteral("PATH"), QStringLiteral("The part (as 'ostrel tree' shows it); 0, the whole message, by default."),
+    commandLine.addPositional(QStringLiteral("PATH"),
+                              QStringLiteral("The part (as 'ostrel tree' shows it); 0, the whole message, by default."),
                               QStringLiteral("[PATH]"));
-    commandLine.addOption(QCommandLineOption(QStringLiteral("raw"), QStringLiteral("Print the headers as they stand in the message.")));
+    commandLine.addOption(
+        QCommandLineOption(QStringLiteral("raw"), QStringLiteral("Print the headers as they stand in the message.")));
     const int status = commandLine.parse(arguments, 1, 2);
     if (status >= 0) {
         return status;

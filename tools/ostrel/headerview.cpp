@@ -104,7 +104,8 @@ QString dateWithOffset(const QDateTime &dateTime)
 {
     const int offset = dateTime.offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss "))
+        + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -138,7 +139,8 @@ QString readableValue(const HeaderField &field)
     if (const auto *date = dynamic_cast<const Headers::Date *>(header)) {
         return readableDate(field, date);
     }
-    if (dynamic_cast<const Headers::ContentType *>(header) || dynamic_cast<const Headers::ContentDisposition *>(header)) {
+    if (dynamic_cast<const Headers::ContentType *>(header)
+        || dynamic_cast<const Headers::ContentDisposition *>(header)) {
         return readableParametrized(field);
     }
     if (dynamic_cast<const Headers::Generics::Structured *>(header)) {

@@ -152,8 +152,8 @@ QJsonObject headerToJson(const HeaderField &field)
     }
     const QString parametrized = decodedParametrized(field);
     const QString value = !parametrized.isEmpty() ? parametrized
-        : field.header                         ? field.header->asUnicodeString()
-                                               : bytesToText(unfoldedValue(field));
+        : field.header                            ? field.header->asUnicodeString()
+                                                  : bytesToText(unfoldedValue(field));
     object.insert(QStringLiteral("value"), repairRawUtf8(value));
     addTypedFields(field, object);
     return object;
@@ -224,7 +224,8 @@ QJsonObject summaryToJson(Message *message, const QHash<Content *, QString> &pat
 {
     QJsonObject summary;
     const Headers::Subject *subject = message->subject(false);
-    summary.insert(QStringLiteral("subject"), subject ? QJsonValue(repairRawUtf8(subject->asUnicodeString())) : QJsonValue());
+    summary.insert(QStringLiteral("subject"),
+                   subject ? QJsonValue(repairRawUtf8(subject->asUnicodeString())) : QJsonValue());
     const Headers::From *from = message->from(false);
     summary.insert(QStringLiteral("from"), mailboxesToJson(from ? from->mailboxes() : QVector<Types::Mailbox>()));
     const Headers::Date *date = message->date(false);

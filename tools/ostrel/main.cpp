@@ -29,13 +29,13 @@ namespace {
 
 QString toolHelp()
 {
-    QString text = QStringLiteral(
-        "Usage: ostrel COMMAND [options] [arguments]\n"
-        "Reads Internet messages (RFC 2822, MIME, news articles) with the Ostrel library.\n"
-        "\n"
-        "Commands:\n");
+    QString text = QStringLiteral("Usage: ostrel COMMAND [options] [arguments]\n"
+                                  "Reads Internet messages (RFC 2822, MIME, news articles) with the Ostrel library.\n"
+                                  "\n"
+                                  "Commands:\n");
     for (const CommandEntry &entry : commandTable()) {
-        text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(entry.name).leftJustified(13), QLatin1String(entry.summary));
+        text += QStringLiteral("  %1%2\n")
+                    .arg(QString::fromLatin1(entry.name).leftJustified(13), QLatin1String(entry.summary));
     }
     text += QStringLiteral(
         "\n"
@@ -76,7 +76,8 @@ int runTool(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the help."));
-    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("Show the version."));
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run."));

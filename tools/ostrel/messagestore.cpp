@@ -19,14 +19,8 @@ struct MessageStore::Source {
     qint64 mappedSize = 0;
     QByteArray buffer; // used when the file cannot be mapped (standard input, pipes)
 
-    const char *data() const
-    {
-        return mapped ? reinterpret_cast<const char *>(mapped) : buffer.constData();
-    }
-    qint64 size() const
-    {
-        return mapped ? mappedSize : buffer.size();
-    }
+    const char *data() const { return mapped ? reinterpret_cast<const char *>(mapped) : buffer.constData(); }
+    qint64 size() const { return mapped ? mappedSize : buffer.size(); }
 };
 
 namespace {
@@ -67,7 +61,8 @@ QStringList maildirFiles(const QString &directory)
 bool isMaildir(const QString &directory)
 {
     const QDir dir(directory);
-    return QFileInfo(dir.filePath(QStringLiteral("cur"))).isDir() || QFileInfo(dir.filePath(QStringLiteral("new"))).isDir();
+    return QFileInfo(dir.filePath(QStringLiteral("cur"))).isDir()
+        || QFileInfo(dir.filePath(QStringLiteral("new"))).isDir();
 }
 
 } // namespace

@@ -35,10 +35,10 @@ public:
 private:
     struct Source;
     struct Entry {
-        int source = -1;   // index into m_sources, or -1 for a file read on demand
+        int source = -1; // index into m_sources, or -1 for a file read on demand
         qint64 offset = 0;
         qint64 length = 0;
-        QString path;      // the file of a single message
+        QString path; // the file of a single message
     };
 
     bool addMaildir(const QString &directory, QString &error);

@@ -84,10 +84,27 @@ QStringList namesWritten(const QByteArray &raw)
     return names;
 }
 
-const char *const usualNames[] = {"access-type", "boundary", "charset", "creation-date", "delsp", "filename",
-                                  "format", "id", "method", "micalg", "modification-date", "name", "number",
-                                  "protocol", "read-date", "reply-type", "report-type", "size", "start",
-                                  "total", "type"};
+const char *const usualNames[] = {"access-type",
+                                  "boundary",
+                                  "charset",
+                                  "creation-date",
+                                  "delsp",
+                                  "filename",
+                                  "format",
+                                  "id",
+                                  "method",
+                                  "micalg",
+                                  "modification-date",
+                                  "name",
+                                  "number",
+                                  "protocol",
+                                  "read-date",
+                                  "reply-type",
+                                  "report-type",
+                                  "size",
+                                  "start",
+                                  "total",
+                                  "type"};
 
 } // namespace
 

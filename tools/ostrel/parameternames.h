@@ -9,8 +9,8 @@ namespace Headers {
 namespace Generics {
 class Parametrized;
 }
-}
-}
+} // namespace Headers
+} // namespace Ostrel
 
 namespace OstrelTool {
 

@@ -8,7 +8,7 @@
 namespace Ostrel {
 class Content;
 class Message;
-}
+} // namespace Ostrel
 
 namespace OstrelTool {
 

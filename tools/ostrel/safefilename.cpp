@@ -9,7 +9,7 @@ namespace OstrelTool {
 
 namespace {
 
-const int maximumNameBytes = 200;   // leaves room for "-NNNN" below NAME_MAX (255)
+const int maximumNameBytes = 200; // leaves room for "-NNNN" below NAME_MAX (255)
 const int maximumExtensionChars = 16;
 const int maximumAttempts = 100000;
 
@@ -94,11 +94,19 @@ QString suffixForType(const QByteArray &mimeType)
         const char *type;
         const char *suffix;
     } known[] = {
-        {"text/plain", "txt"},        {"text/html", "html"},       {"text/calendar", "ics"},
-        {"text/csv", "csv"},          {"application/pdf", "pdf"},  {"application/zip", "zip"},
-        {"application/pgp-signature", "asc"}, {"application/pgp-encrypted", "asc"},
-        {"application/octet-stream", "bin"}, {"message/rfc822", "eml"}, {"image/png", "png"},
-        {"image/jpeg", "jpg"},        {"image/gif", "gif"},
+        {"text/plain", "txt"},
+        {"text/html", "html"},
+        {"text/calendar", "ics"},
+        {"text/csv", "csv"},
+        {"application/pdf", "pdf"},
+        {"application/zip", "zip"},
+        {"application/pgp-signature", "asc"},
+        {"application/pgp-encrypted", "asc"},
+        {"application/octet-stream", "bin"},
+        {"message/rfc822", "eml"},
+        {"image/png", "png"},
+        {"image/jpeg", "jpg"},
+        {"image/gif", "gif"},
     };
     const QByteArray lower = mimeType.toLower();
     for (const auto &entry : known) {
@@ -133,8 +141,7 @@ QString numberedFileName(const QString &name, int number)
     return stem + QLatin1Char('-') + QString::number(number) + extension;
 }
 
-bool writeNewFile(const QString &directory, const QString &name, const QByteArray &bytes, QString &path,
-                  QString &error)
+bool writeNewFile(const QString &directory, const QString &name, const QByteArray &bytes, QString &path, QString &error)
 {
     const QDir dir(directory);
     for (int attempt = 0; attempt < maximumAttempts; ++attempt) {

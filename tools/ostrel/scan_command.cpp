@@ -93,14 +93,14 @@ public:
             return number + QStringLiteral("  ") + QStringLiteral("-").leftJustified(m_dateWidth) + QStringLiteral("  ")
                 + fitToWidth(QStringLiteral("-"), senderWidth) + QStringLiteral("    (unreadable)");
         }
-        const QString date = record.date.isValid()
-            ? m_formatter.dateString(record.date, QString(), m_style.shortForm)
-            : QStringLiteral("-");
+        const QString date = record.date.isValid() ? m_formatter.dateString(record.date, QString(), m_style.shortForm)
+                                                   : QStringLiteral("-");
         const QString sender = record.sender.isEmpty() ? QStringLiteral("-") : readableLine(record.sender);
-        const QString subject = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
+        const QString subject
+            = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
         return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_dateWidth) + QStringLiteral("  ")
-            + fitToWidth(sender, senderWidth) + QStringLiteral("  ") + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' '))
-            + QLatin1Char(' ') + subject;
+            + fitToWidth(sender, senderWidth) + QStringLiteral("  ")
+            + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' ')) + QLatin1Char(' ') + subject;
     }
 
 private:
@@ -113,8 +113,8 @@ private:
     int widestSampleDate() const
     {
         const QDateTime now = QDateTime::currentDateTime();
-        const QDateTime samples[] = {now.addSecs(-60), now.addDays(-1), now.addDays(-3),
-                                     QDateTime(QDate(2026, 9, 30), QTime(23, 59, 59))};
+        const QDateTime samples[]
+            = {now.addSecs(-60), now.addDays(-1), now.addDays(-3), QDateTime(QDate(2026, 9, 30), QTime(23, 59, 59))};
         int widest = 0;
         for (const QDateTime &sample : samples) {
             widest = qMax(widest, m_formatter.dateString(sample, QString(), m_style.shortForm).size());
@@ -133,12 +133,14 @@ int runScan(const QStringList &arguments)
                                            "(mboxrd), a Maildir folder (cur and new), a message file, or - for\n"
                                            "standard input. Messages are read in parallel; the output keeps the\n"
                                            "order of the input."));
-    commandLine.addPositional(QStringLiteral("SOURCE"), QStringLiteral("mbox files, Maildir folders and message files."),
+    commandLine.addPositional(QStringLiteral("SOURCE"),
+                              QStringLiteral("mbox files, Maildir folders and message files."),
                               QStringLiteral("SOURCE..."));
-    commandLine.addOption(QCommandLineOption(QStringLiteral("date"),
-                                             QStringLiteral("The date style: fancy (the default), iso, rfc, ctime, localized, "
-                                                            "short, or custom:PATTERN (a Qt date-time pattern, Z the zone)."),
-                                             QStringLiteral("STYLE"), QStringLiteral("fancy")));
+    commandLine.addOption(
+        QCommandLineOption(QStringLiteral("date"),
+                           QStringLiteral("The date style: fancy (the default), iso, rfc, ctime, localized, "
+                                          "short, or custom:PATTERN (a Qt date-time pattern, Z the zone)."),
+                           QStringLiteral("STYLE"), QStringLiteral("fancy")));
     commandLine.addOption(QCommandLineOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                              QStringLiteral("Parse on N threads (0, the default: one per core)."),
                                              QStringLiteral("N"), QStringLiteral("0")));
@@ -148,11 +150,13 @@ int runScan(const QStringList &arguments)
     }
     DateStyle style;
     if (!parseDateStyle(commandLine.value(QStringLiteral("date")), style)) {
-        return usageError(commandLine.command(), QStringLiteral("unknown date style '%1'").arg(commandLine.value(QStringLiteral("date"))));
+        return usageError(commandLine.command(),
+                          QStringLiteral("unknown date style '%1'").arg(commandLine.value(QStringLiteral("date"))));
     }
     int jobs = 1;
     if (!parseJobs(commandLine.value(QStringLiteral("jobs")), jobs)) {
-        return usageError(commandLine.command(), QStringLiteral("invalid number of jobs '%1'").arg(commandLine.value(QStringLiteral("jobs"))));
+        return usageError(commandLine.command(),
+                          QStringLiteral("invalid number of jobs '%1'").arg(commandLine.value(QStringLiteral("jobs"))));
     }
     int result = ExitSuccess;
     MessageStore store;

@@ -13,9 +13,9 @@ class MessageStore;
 // What a scan line shows of one message.
 struct ScanRecord {
     bool readable = true;
-    QString error;      // why the message could not be read
-    QDateTime date;     // invalid when the message has no usable Date
-    QString sender;     // the first author's display name, else address
+    QString error; // why the message could not be read
+    QDateTime date; // invalid when the message has no usable Date
+    QString sender; // the first author's display name, else address
     QString subject;
     bool hasAttachment = false;
 };

@@ -26,8 +26,8 @@ int runText(const QStringList &arguments)
         return ExitFailure;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
-    Ostrel::Content *part = commandLine.isSet(QStringLiteral("html")) ? htmlTextPart(message.get())
-                                                                       : plainTextPart(message.get());
+    Ostrel::Content *part
+        = commandLine.isSet(QStringLiteral("html")) ? htmlTextPart(message.get()) : plainTextPart(message.get());
     if (!part) {
         reportError(QStringLiteral("no text in %1").arg(describeInput(input.name)));
         return ExitNotFound;

@@ -44,7 +44,8 @@ QString subjectText(Ostrel::Message *message)
 
 QString messageLine(Ostrel::Message *message)
 {
-    return senderText(message) + QStringLiteral(" | ") + dateText(message) + QStringLiteral(" | ") + subjectText(message);
+    return senderText(message) + QStringLiteral(" | ") + dateText(message) + QStringLiteral(" | ")
+        + subjectText(message);
 }
 
 QString partLine(const PartEntry &entry)
@@ -75,11 +76,12 @@ QString partLine(const PartEntry &entry)
 
 int runTree(const QStringList &arguments)
 {
-    CommandLine commandLine(QStringLiteral("tree"),
-                            QStringLiteral("Shows a message: one line with its sender, date and subject, then one line\n"
-                                           "per part, indented by depth: its path, media type, charset, transfer\n"
-                                           "encoding, decoded size and file name, and the marks [attachment],\n"
-                                           "[signed], [encrypted], [crypto] and [invitation]."));
+    CommandLine commandLine(
+        QStringLiteral("tree"),
+        QStringLiteral("Shows a message: one line with its sender, date and subject, then one line\n"
+                       "per part, indented by depth: its path, media type, charset, transfer\n"
+                       "encoding, decoded size and file name, and the marks [attachment],\n"
+                       "[signed], [encrypted], [crypto] and [invitation]."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
