@@ -456,7 +456,9 @@ void Content::replaceContent(Content *oldContent, Content *newContent)
 
 bool Content::bodyIsMessage() const
 {
-    const auto *ct = static_cast<const Headers::ContentType *>(
+    // Only a real Content-Type object counts: a Generic header may carry
+    // the same name.
+    const auto *ct = dynamic_cast<const Headers::ContentType *>(
         headerByType(Headers::ContentType::staticType()));
     return ct && ct->mimeType().toLower() == "message/rfc822";
 }
