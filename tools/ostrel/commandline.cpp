@@ -18,6 +18,19 @@ int usageError(const QString &command, const QString &message)
     return ExitFailure;
 }
 
+QString parserError(const QCommandLineParser &parser)
+{
+    // Qt writes "Unknown option 'x'."; the tool's messages are lower case, without the full stop.
+    QString text = parser.errorText();
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    if (!text.isEmpty()) {
+        text[0] = text.at(0).toLower();
+    }
+    return text;
+}
+
 CommandLine::CommandLine(const QString &command, const QString &description)
     : m_command(command)
 {
@@ -40,7 +53,7 @@ void CommandLine::addOption(const QCommandLineOption &option)
 int CommandLine::parse(const QStringList &arguments, int minPositional, int maxPositional)
 {
     if (!m_parser.parse(arguments)) {
-        return usageError(m_command, m_parser.errorText());
+        return usageError(m_command, parserError(m_parser));
     }
     if (m_parser.isSet(QStringLiteral("help"))) {
         writeOutput(helpText());

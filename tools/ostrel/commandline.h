@@ -18,6 +18,9 @@ enum ExitStatus {
 // Prints "ostrel: <message>" on standard error.
 void reportError(const QString &message);
 
+// The parser's error in the words of the tool's other messages.
+QString parserError(const QCommandLineParser &parser);
+
 // Prints the error and a hint to the command's help; returns ExitFailure.
 int usageError(const QString &command, const QString &message);
 

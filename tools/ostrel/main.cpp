@@ -82,7 +82,7 @@ int runTool(const QStringList &arguments)
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run."));
     if (!parser.parse(arguments)) {
-        return usageError(QString(), parser.errorText());
+        return usageError(QString(), parserError(parser));
     }
     if (parser.isSet(help)) {
         writeOutput(toolHelp());
