@@ -120,9 +120,16 @@ private:
 template <typename T>
 T *Content::header(bool create)
 {
-    Headers::Base *h = headerByType(T::staticType());
-    if (h) {
-        return static_cast<T *>(h);
+    // Another class may carry the same name: a Headers::Generic made by a
+    // program, or one read from a line whose name holds a NUL byte after
+    // the known name. Only an object of class T is handed out as a T.
+    const QVector<Headers::Base *> all = headers();
+    for (Headers::Base *h : all) {
+        if (h->is(T::staticType())) {
+            if (T *typed = dynamic_cast<T *>(h)) {
+                return typed;
+            }
+        }
     }
     if (!create) {
         return nullptr;
