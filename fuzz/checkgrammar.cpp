@@ -29,16 +29,17 @@ QByteArray rewriteMailbox(const QByteArray &written)
 // in the rules: a US-ASCII display name is quoted only for the specials of
 // addQuotes, so runs of white space in it read back as one space; such a
 // form must be stable after the next round. Control bytes are not
-// encoded either, and may be lost (see hasControlBytes()).
+// encoded either, and may be lost (see hasControlBytes()), and text that
+// looks like an encoded-word is decoded on the next read.
 void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
 {
     const QByteArray written = mailbox.as7BitString(QByteArrayLiteral("utf-8"));
     const QByteArray rewritten = rewriteMailbox(written);
-    if (rewritten == written || hasControlBytes(written)) {
+    if (rewritten == written || hasControlBytes(written) || holdsEncodedWordText(mailbox.name())) {
         return;
     }
     const bool spaceRuns = QString::fromLatin1(written).simplified() == QString::fromLatin1(rewritten).simplified();
-    FUZZ_REQUIRE(spaceRuns, written + "\n => " + rewritten);
+    FUZZ_REQUIRE(spaceRuns || onlyCharsetCaseDiffers(written, rewritten), written + "\n => " + rewritten);
     const QByteArray third = rewriteMailbox(rewritten);
     FUZZ_REQUIRE(third == rewritten, rewritten + "\n => " + third);
     mailbox.prettyAddress(Types::Mailbox::NameQuotedIfNeeded);

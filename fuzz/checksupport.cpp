@@ -3,6 +3,7 @@
 #include "checksupport_p.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -48,6 +49,27 @@ bool hasControlBytes(const QByteArray &written)
         }
     }
     return false;
+}
+
+bool holdsEncodedWordText(const QString &text)
+{
+    return text.contains(QLatin1String("=?"));
+}
+
+bool onlyCharsetCaseDiffers(const QByteArray &written, const QByteArray &rewritten)
+{
+    // "=?" charset "?" encoding "?" (RFC 2047 section 2)
+    static const QRegularExpression charset(QStringLiteral("=\\?([^?\\s]*)\\?[BbQq]\\?"));
+    const auto lowerCharsets = [](const QByteArray &s) {
+        QString text = QString::fromLatin1(s);
+        QRegularExpressionMatchIterator it = charset.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            text.replace(m.capturedStart(1), m.capturedLength(1), m.captured(1).toLower());
+        }
+        return text;
+    };
+    return lowerCharsets(written) == lowerCharsets(rewritten);
 }
 
 namespace {

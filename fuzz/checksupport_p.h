@@ -42,6 +42,21 @@ Selected select(const QByteArray &data);
  */
 bool hasControlBytes(const QByteArray &written);
 
+/**
+ * True when the text read holds what looks like the start of an RFC 2047
+ * encoded-word: the writers leave US-ASCII text as it is, and the grammar
+ * decodes such words wherever it meets them (quoted strings included), so
+ * the next round reads other text.
+ */
+bool holdsEncodedWordText(const QString &text);
+
+/**
+ * True when two written forms differ only in the case of encoded-word
+ * charset names: a name is read back as its canonical form ("utf-8" as
+ * "UTF-8").
+ */
+bool onlyCharsetCaseDiffers(const QByteArray &written, const QByteArray &rewritten);
+
 /** True when the cursor stands inside [begin, end]. */
 inline bool cursorInRange(const char *cursor, const ExactBuffer &buffer)
 {
