@@ -1,5 +1,7 @@
 #include "content/boundarysplitter_p.h"
 
+#include <cstring>
+
 namespace Ostrel {
 
 BoundarySplitter::BoundarySplitter(const QByteArray &source, const QByteArray &boundary)
@@ -8,15 +10,47 @@ BoundarySplitter::BoundarySplitter(const QByteArray &source, const QByteArray &b
 {
 }
 
+namespace {
+
+// bcharsnospace of RFC 2046 section 5.1.1: what a boundary is made of.
+bool isBoundaryChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+        || (c != '\0' && std::strchr("'()+_,-./:=?", c));
+}
+
+} // namespace
+
+bool BoundarySplitter::isLongerBoundaryAt(int afterDelimiter) const
+{
+    // "--" makes a closing delimiter; any other run of boundary characters
+    // continues a different, longer boundary that merely begins with this
+    // one, as when a nested part's boundary extends its parent's.
+    const char c1 = afterDelimiter < source.size() ? source.at(afterDelimiter) : '\0';
+    const char c2 = afterDelimiter + 1 < source.size() ? source.at(afterDelimiter + 1) : '\0';
+    if (c1 == '-') {
+        return c2 != '-' && isBoundaryChar(c2);
+    }
+    return isBoundaryChar(c1);
+}
+
 int BoundarySplitter::findDelimiter(const QByteArray &delimiter, int from, bool atStartToo) const
 {
-    if (atStartToo && from == 0 && source.startsWith(delimiter)) {
+    if (atStartToo && from == 0 && source.startsWith(delimiter) && !isLongerBoundaryAt(delimiter.size())) {
         return 0;
     }
     // Only a delimiter right after a line feed counts, so search for both.
     const QByteArray lineStartDelimiter = '\n' + delimiter;
-    const int pos = source.indexOf(lineStartDelimiter, qMax(from - 1, 0));
-    return pos < 0 ? -1 : pos + 1;
+    for (int searchFrom = qMax(from - 1, 0);;) {
+        const int pos = source.indexOf(lineStartDelimiter, searchFrom);
+        if (pos < 0) {
+            return -1;
+        }
+        if (!isLongerBoundaryAt(pos + lineStartDelimiter.size())) {
+            return pos + 1;
+        }
+        searchFrom = pos + lineStartDelimiter.size();
+    }
 }
 
 bool BoundarySplitter::split()

@@ -27,26 +27,19 @@ QString corpusDir()
 const QSet<QString> &rawRoundTripExceptions()
 {
     static const QSet<QString> exceptions = {
-        // A delimiter line is recognised by its start ("--" and the
-        // boundary; the rest of the line is ignored), so a boundary that
-        // begins with an enclosing one (or repeats it) cuts the outer body
-        // at the inner delimiter lines: RFC 2046 section 5.1.1 leaves such
-        // boundaries to the sender to avoid.
+        // A boundary that repeats an enclosing one (or extends it with
+        // characters that cannot tell it apart, such as "--") cuts the
+        // outer body at the inner delimiter lines: RFC 2046 section 5.1.1
+        // leaves such boundaries to the sender to avoid.
         QStringLiteral("gmime/tests/data/mbox/input/substring.mbox"),
         QStringLiteral("gmime/tests/data/mbox/input/substring.mbox.split/000.eml"),
         QStringLiteral("gmime/tests/data/mbox/input/substring.mbox.split/001.eml"),
-        QStringLiteral("mail-parser/eml/legacy/015.eml"),
-        QStringLiteral("mail-parser/eml/legacy/025.eml"),
-        QStringLiteral("mail-parser/eml/legacy/051.eml"),
         QStringLiteral("mail-parser/eml/malformed/001.eml"),
         QStringLiteral("mail-parser/eml/malformed/003.eml"),
-        QStringLiteral("mail-parser/eml/malformed/004.eml"),
         QStringLiteral("mail-parser/eml/malformed/005.eml"),
         QStringLiteral("mail-parser/eml/malformed/006.eml"),
-        QStringLiteral("mail-parser/eml/malformed/007.eml"),
         QStringLiteral("mail-parser/eml/malformed/008.eml"),
         QStringLiteral("mail-parser/eml/malformed/016.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/email_with_similar_boundaries.eml"),
 
         // Text after the boundary on a delimiter line (white space, or a
         // single "-" that does not make it a closing delimiter) is not
@@ -116,6 +109,7 @@ const QSet<QString> &treeRoundTripExceptions()
         QStringLiteral("gmime/tests/data/mbox/output/jwz.mbox"),
         QStringLiteral("gmime/tests/data/mbox/output/substring.mbox"),
         QStringLiteral("mail-parser/eml/legacy/COPYING"),
+        QStringLiteral("mail-parser/eml/malformed/007.eml"),
         QStringLiteral("mail-parser/eml/malformed/019.eml"),
         QStringLiteral("mail-parser/eml/malformed/COPYING"),
         QStringLiteral("mail-parser/eml/thirdparty/015.eml"),

@@ -123,6 +123,15 @@ void MultipartTest::splitter_data()
         << QByteArray("--b\nA\n--b--") << QByteArray() << QList<QByteArray>{"A"} << QByteArray() << true;
     QTest::newRow("first delimiter after one line feed leaves the preamble empty")
         << QByteArray("\n--b\nA\n--b--\n") << QByteArray() << QList<QByteArray>{"A"} << QByteArray() << true;
+    QTest::newRow("a longer boundary that begins with this one is no delimiter")
+        << QByteArray("--b\n--bx\nX\n--b_2--\n--b--\n") << QByteArray()
+        << QList<QByteArray>{"--bx\nX\n--b_2--"} << QByteArray() << true;
+    QTest::newRow("a boundary extended after a dash is no delimiter")
+        << QByteArray("--b\nA\n--b-inner\n--b\nB\n--b--\n") << QByteArray()
+        << QList<QByteArray>{"A\n--b-inner", "B"} << QByteArray() << true;
+    QTest::newRow("a lone dash after the boundary still makes a delimiter")
+        << QByteArray("--b\nA\n--b-\nB\n--b--\n") << QByteArray() << QList<QByteArray>{"A", "B"} << QByteArray()
+        << true;
 }
 
 void MultipartTest::splitter()
