@@ -2,13 +2,32 @@
 
 #include "commandline.h"
 #include "commands.h"
+#include "displaytext.h"
 #include "inputfile.h"
 #include "output.h"
 #include "partselection.h"
 
 #include <ostrel/content.h>
+#include <ostrel/headers.h>
 
 namespace OstrelTool {
+
+namespace {
+
+// Text without a charset parameter, or declared US-ASCII, is read with the library's default
+// charset; 8-bit bytes in it are most often UTF-8, and are read so when they are valid UTF-8.
+QString readableText(Ostrel::Content *part)
+{
+    const QString text = part->decodedText();
+    const Ostrel::Headers::ContentType *type = part->contentType(false);
+    const QByteArray declared = type ? type->parameter(QStringLiteral("charset")).toLatin1().toLower() : QByteArray();
+    if (declared.isEmpty() || declared == "us-ascii") {
+        return repairRawUtf8(text);
+    }
+    return text;
+}
+
+} // namespace
 
 int runText(const QStringList &arguments)
 {
@@ -32,7 +51,7 @@ int runText(const QStringList &arguments)
         reportError(QStringLiteral("no text in %1").arg(describeInput(input.name)));
         return ExitNotFound;
     }
-    QString text = part->decodedText();
+    QString text = readableText(part);
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) {
         text += QLatin1Char('\n');
     }
