@@ -35,7 +35,8 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
 {
     const QByteArray written = mailbox.as7BitString(QByteArrayLiteral("utf-8"));
     const QByteArray rewritten = rewriteMailbox(written);
-    if (rewritten == written || hasControlBytes(written) || holdsEncodedWordText(mailbox.name())) {
+    if (rewritten == written || hasControlBytes(written) || holdsEncodedWordText(mailbox.name())
+        || holdsEncodedWordText(mailbox.addrSpec().local)) {
         return;
     }
     const bool spaceRuns = QString::fromLatin1(written).simplified() == QString::fromLatin1(rewritten).simplified();

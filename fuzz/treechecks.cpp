@@ -71,6 +71,37 @@ void checkFoundNodes(Ostrel::Message &root, const QSet<Ostrel::Content *> &known
     Ostrel::isEncrypted(&root);
 }
 
+bool isTextLeaf(Ostrel::Content *node)
+{
+    Ostrel::Headers::ContentType *type = node->contentType(false);
+    return node->contents().isEmpty() && (!type || type->isText());
+}
+
+// The shape an in-body file finder gives a text node it rebuilds.
+bool isFinderRebuild(Ostrel::Content *node)
+{
+    Ostrel::Headers::ContentType *type = node->contentType(false);
+    return type && (type->isPartial() || (type->isMultipart() && type->isSubtype("mixed")));
+}
+
+// The tree read again has the shape of the tree written. One change is in
+// the rules: the uuencode finder reads a text body in its transfer
+// encoding and leaves blocks that only a later pass rejects in the text,
+// so a text leaf written back (re-encoded, or as the text part of a
+// rebuilt node) may be rebuilt when read again.
+void compareTrees(Ostrel::Content *read, Ostrel::Content *reread, const QByteArray &shown)
+{
+    const QVector<Ostrel::Content *> before = read->contents();
+    const QVector<Ostrel::Content *> after = reread->contents();
+    if (before.isEmpty() && !after.isEmpty() && isTextLeaf(read) && isFinderRebuild(reread)) {
+        return;
+    }
+    FUZZ_REQUIRE(before.size() == after.size(), shown);
+    for (int i = 0; i < before.size(); ++i) {
+        compareTrees(before.at(i), after.at(i), shown);
+    }
+}
+
 } // namespace
 
 QVector<Ostrel::Content *> allNodes(Ostrel::Content *root)
@@ -90,13 +121,12 @@ QVector<Ostrel::Content *> allNodes(Ostrel::Content *root)
 
 void checkRoundTrip(Ostrel::Message &message, const QByteArray &input)
 {
-    const int nodes = allNodes(&message).size();
     message.assemble();
     const QByteArray written = message.encodedContent();
     Ostrel::Message again;
     again.setContent(written);
     again.parse();
-    FUZZ_REQUIRE(allNodes(&again).size() == nodes, input + "\n => " + written);
+    compareTrees(&message, &again, input + "\n => " + written);
 
     // CR LF output reads back the same once its line ends are converted.
     const QByteArray crlf = message.encodedContent(true);
@@ -124,10 +154,11 @@ void checkWalk(Ostrel::Message &message, const QByteArray &input)
     checkFoundNodes(message, known, input);
 
     message.assemble();
+    const QByteArray written = message.encodedContent();
     Ostrel::Message again;
-    again.setContent(message.encodedContent());
+    again.setContent(written);
     again.parse();
-    allNodes(&again);
+    compareTrees(&message, &again, input + "\n => " + written);
 }
 
 } // namespace OstrelFuzz

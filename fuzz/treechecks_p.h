@@ -17,21 +17,21 @@ QVector<Ostrel::Content *> allNodes(Ostrel::Content *root);
 
 /**
  * Assembles a freshly parsed message and parses the written form again,
- * which must give a tree of the same number of nodes; the CR LF form must
- * be the same bytes with other line ends. @p input is shown on failure.
+ * which must give a tree of the same shape (a text leaf may come back
+ * rebuilt by an in-body file finder); the CR LF form must be the same bytes
+ * with other line ends. @p input is shown on failure.
  */
 void checkRoundTrip(Ostrel::Message &message, const QByteArray &input);
 
 /**
  * Walks a parsed message: headers, decoded leaves, classification, part
- * addresses; then writes it and reads the written form again.
+ * addresses; then writes it and reads the written form again, which must
+ * give a tree of the same shape as for checkRoundTrip().
  *
  * decodedText() holds a text body decoded from then on, and writing encodes
  * it again, so a quoted-printable body may come out with other line breaks
- * than it came in with; since the uuencode finder reads text bodies in
- * their transfer encoding, the tree read back may then differ in its number
- * of nodes. The count is therefore checked by checkRoundTrip, on a tree
- * that no read has changed.
+ * than it came in with: which is why the uuencode finder may then find a
+ * file in it.
  */
 void checkWalk(Ostrel::Message &message, const QByteArray &input);
 

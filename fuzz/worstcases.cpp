@@ -137,12 +137,13 @@ QByteArray emptyParts(int n)
     return s + "--b--\n";
 }
 
-// Outer boundary "p", inner "pp": every inner delimiter line is an outer one too.
+// Outer boundary "p", inner "pp": every inner delimiter line begins with
+// the outer delimiter, and belongs to the longer boundary.
 QByteArray prefixBoundaries(int n)
 {
     QByteArray s = "Content-Type: multipart/mixed; boundary=\"p\"\n\n";
     for (int i = 0; i < n; ++i) {
-        s += "--pp\nContent-Type: multipart/alternative; boundary=\"ppp\"\n\n--ppp\ninner\n--ppp--\n";
+        s += "--p\nContent-Type: multipart/alternative; boundary=\"pp\"\n\n--pp\ninner\n--pp--\n";
     }
     return s + "--p--\n";
 }
@@ -315,8 +316,9 @@ void runPrefixBoundaries(const QByteArray &input, int n)
 {
     Message message;
     const int nodes = parseAndCount(message, input);
-    // "--pp", "--ppp" and "--ppp--" (not a closing one) all begin with the outer delimiter "--p".
-    FUZZ_REQUIRE(message.contents().size() == 3 * n, QByteArray::number(message.contents().size()));
+    // "--pp" continues a longer boundary: each outer part holds one
+    // alternative with one member.
+    FUZZ_REQUIRE(message.contents().size() == n && nodes == 2 * n + 1, QByteArray::number(nodes));
     roundTrip(message, nodes, "prefix boundaries");
 }
 
