@@ -10,6 +10,7 @@
 
 #include "content/content_p.h"
 #include "tamber/tamber.h"
+#include "tamber/textcodecs_p.h"
 
 namespace Ostrel {
 
@@ -19,7 +20,7 @@ namespace {
 // the locale's codec, whose name then replaces the charset parameter.
 QTextCodec *codecForBody(Headers::ContentType *ct)
 {
-    QTextCodec *codec = QTextCodec::codecForName(ct->charset());
+    QTextCodec *codec = Tamber::textCodecForName(ct->charset());
     if (!codec) {
         codec = QTextCodec::codecForLocale();
         ct->setCharset(codec->name());

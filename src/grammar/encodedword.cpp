@@ -6,6 +6,7 @@
 #include "foundation/charsetcache_p.h"
 #include "foundation/logging_p.h"
 #include "tamber/tamber.h"
+#include "tamber/textcodecs_p.h"
 
 #include <ostrel/headerparsing.h>
 
@@ -95,8 +96,8 @@ EncodedWordResult unterminated(FieldScan scan, const char *wordStart, const char
 
 QTextCodec *textCodecFor(const QByteArray &charset)
 {
-    QTextCodec *codec = charset.isEmpty() ? nullptr : QTextCodec::codecForName(charset);
-    return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
+    QTextCodec *codec = charset.isEmpty() ? nullptr : Tamber::textCodecForName(charset);
+    return codec ? codec : Tamber::textCodecForName(QByteArrayLiteral("ISO-8859-1"));
 }
 
 QByteArray decodeTransferEncoding(const Tamber::Codec *codec, const char *begin, const char *end)

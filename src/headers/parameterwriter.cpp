@@ -6,6 +6,7 @@
 #include "foundation/charclasses_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/logging_p.h"
+#include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
 
@@ -77,7 +78,7 @@ QByteArray extendedValueCharset(const QString &value, const QByteArray &charset)
         return QByteArrayLiteral("us-ascii");
     }
     if (!charset.isEmpty()) {
-        const QTextCodec *codec = QTextCodec::codecForName(charset);
+        const QTextCodec *codec = Tamber::textCodecForName(charset);
         if (codec && codec->canEncode(value)) {
             return charset;
         }
@@ -152,7 +153,7 @@ QByteArray quotedContinuations(const QString &name, const QString &value)
 // triple and no multi-byte character is cut.
 QByteArray extendedContinuations(const QString &name, const QString &value, const QByteArray &charset)
 {
-    const QTextCodec *codec = QTextCodec::codecForName(charset);
+    const QTextCodec *codec = Tamber::textCodecForName(charset);
     const int prefixLength = charset.size() + 2;
     const QStringList pieces = cutIntoPieces(value, sectionBudget(name, 2), prefixLength,
                                              [codec](const QString &c) {
