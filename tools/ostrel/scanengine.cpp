@@ -77,12 +77,31 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return bool(m_done[static_cast<size_t>(index)]); });
+        m_taken = index + 1;
+        if (m_waitingForRoom > 0) {
+            m_room.notify_all();
+        }
         return std::move(m_records[static_cast<size_t>(index)]);
     }
 
+    // Holds back a worker that is far ahead of the output, so that a slow reader of the output
+    // does not make the records of a whole mailbox pile up in memory.
+    void waitForRoom(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_waitingForRoom;
+        m_room.wait(lock, [&] { return index < m_taken + aheadLimit; });
+        --m_waitingForRoom;
+    }
+
 private:
+    static const int aheadLimit = 4096;
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_room;
+    int m_taken = 0;
+    int m_waitingForRoom = 0;
     std::vector<ScanRecord> m_records;
     std::vector<bool> m_done;
 };
@@ -122,6 +141,7 @@ void scanMessages(const MessageStore &store, int jobs, const std::function<void(
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (int i = next++; i < count; i = next++) {
+                results.waitForRoom(i);
                 results.put(i, recordFor(store, i));
             }
         });
