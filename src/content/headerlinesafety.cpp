@@ -24,7 +24,7 @@ bool isFoldAt(const char *p, const char *end)
 // stands first.
 bool isAlreadyConfined(const QByteArray &folded)
 {
-    if (!folded.isEmpty() && isLineBreakByte(folded.at(0))) {
+    if (!folded.isEmpty() && (isLineBreakByte(folded.at(0)) || isFoldWhitespace(folded.at(0)))) {
         return false;
     }
     const char *const end = folded.constEnd();
@@ -48,16 +48,11 @@ QByteArray confineToHeaderLines(const QByteArray &folded)
     out.reserve(folded.size() + 8);
     const char *const end = folded.constEnd();
     const char *p = folded.constBegin();
-    // A line break first would end the head before this header, or make
-    // it a continuation of the one before; it goes, with the white space
-    // of a fold after it.
-    if (p != end && isLineBreakByte(*p)) {
-        while (p != end && isLineBreakByte(*p)) {
-            ++p;
-        }
-        while (p != end && isFoldWhitespace(*p)) {
-            ++p;
-        }
+    // Line breaks or white space first would end the head before this
+    // header, or make it a continuation of the one before; they go, up to
+    // the first other byte (a name such as "\r \r" holds several runs).
+    while (p != end && (isLineBreakByte(*p) || isFoldWhitespace(*p))) {
+        ++p;
     }
     while (p != end) {
         if (!isLineBreakByte(*p) || isFoldAt(p, end)) {
