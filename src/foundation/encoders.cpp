@@ -2,6 +2,7 @@
 #include "foundation/encoders_p.h"
 
 #include "foundation/charclasses_p.h"
+#include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
 
@@ -58,7 +59,7 @@ bool hidesNonAsciiText(const QString &text, const QByteArray &bytes)
 ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
 {
     ConvertedText result;
-    result.codec = QTextCodec::codecForName(charset);
+    result.codec = Tamber::textCodecForName(charset);
     if (!result.codec) {
         result.codec = QTextCodec::codecForLocale();
         result.charset = result.codec->name();
@@ -321,7 +322,7 @@ QByteArray toExtendedParameterValue(const QString &value, const QByteArray &char
     QByteArray bytes;
     if (charset == "us-ascii") {
         bytes = value.toLatin1();
-    } else if (QTextCodec *codec = QTextCodec::codecForName(charset)) {
+    } else if (QTextCodec *codec = Tamber::textCodecForName(charset)) {
         bytes = convertWithoutHeader(codec, value.constData(), value.size());
     } else {
         bytes = value.toLocal8Bit();

@@ -6,6 +6,7 @@
 
 #include "foundation/logging_p.h"
 #include "tamber/tamber.h"
+#include "tamber/textcodecs_p.h"
 
 #include <ostrel/headerparsing.h>
 
@@ -216,7 +217,7 @@ public:
         } else {
             ++textStart;
         }
-        m_textCodec = QTextCodec::codecForName(m_charset);
+        m_textCodec = Tamber::textCodecForName(m_charset);
         if (!m_textCodec) {
             OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << m_charset.constData() << "\"";
         }

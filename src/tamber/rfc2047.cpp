@@ -1,5 +1,6 @@
 // RFC 2047 decoding of whole header values.
 #include "tamber/codecs_p.h"
+#include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
 
@@ -199,7 +200,7 @@ private:
         if (!m_defaultCodecLooked) {
             m_defaultCodecLooked = true;
             if (!m_defaultCharset.isEmpty()) {
-                m_defaultCodec = QTextCodec::codecForName(m_defaultCharset);
+                m_defaultCodec = Tamber::textCodecForName(m_defaultCharset);
             }
         }
         return m_defaultCodec;
@@ -211,11 +212,11 @@ private:
     {
         if (m_forceDefault || word.charsetEnd == word.charsetBegin) {
             QTextCodec *codec = defaultTextCodec();
-            return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
+            return codec ? codec : Tamber::textCodecForName(QByteArrayLiteral("ISO-8859-1"));
         }
         // A copy: the registry reads the name up to its terminating NUL.
         const QByteArray charset(word.charsetBegin, int(word.charsetEnd - word.charsetBegin));
-        return QTextCodec::codecForName(charset);
+        return Tamber::textCodecForName(charset);
     }
 
     QByteArray usedCharsetOf(const EncodedWord &word) const
