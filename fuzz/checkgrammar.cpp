@@ -18,16 +18,21 @@ namespace {
 using namespace Ostrel;
 using namespace Ostrel::HeaderParsing;
 
-QByteArray rewriteMailbox(const QByteArray &written)
+Types::Mailbox readMailbox(const QByteArray &written)
 {
     Types::Mailbox again;
     again.from7BitString(written);
-    return again.as7BitString(QByteArrayLiteral("utf-8"));
+    return again;
+}
+
+QByteArray rewriteMailbox(const QByteArray &written)
+{
+    return readMailbox(written).as7BitString(QByteArrayLiteral("utf-8"));
 }
 
 // A mailbox written once reads back to the same written form. One loss is
 // in the rules: a US-ASCII display name is quoted only for the specials of
-// addQuotes, so runs of white space in it read back as one space; such a
+// addQuotes, so white space in it reads back simplified; such a
 // form must be stable after the next round. Control bytes are not
 // encoded either, and may be lost (see hasControlBytes()), and text that
 // looks like an encoded-word is decoded on the next read.
@@ -39,7 +44,9 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
         || holdsEncodedWordText(mailbox.addrSpec().local)) {
         return;
     }
-    const bool spaceRuns = QString::fromLatin1(written).simplified() == QString::fromLatin1(rewritten).simplified();
+    const Types::Mailbox reread = readMailbox(written);
+    const bool spaceRuns = reread.address() == mailbox.address()
+        && reread.name().simplified() == mailbox.name().simplified();
     FUZZ_REQUIRE(spaceRuns || onlyCharsetCaseDiffers(written, rewritten), written + "\n => " + rewritten);
     const QByteArray third = rewriteMailbox(rewritten);
     FUZZ_REQUIRE(third == rewritten, rewritten + "\n => " + third);

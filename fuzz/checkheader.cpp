@@ -30,12 +30,40 @@ std::unique_ptr<Base> makeHeader(const char *name, const QByteArray &input)
     return h;
 }
 
-// Display names are written unquoted unless they hold one of the specials
-// of addQuotes, so a run of white space in a name reads back as one space:
-// a loss the writing rules of the address headers make, stable after it.
-bool onlySpaceRunsDiffer(const QByteArray &written, const QByteArray &rewritten)
+QVector<Ostrel::Types::Mailbox> mailboxesOf(const Base *h)
 {
-    return QString::fromLatin1(written).simplified() == QString::fromLatin1(rewritten).simplified();
+    if (const auto *list = dynamic_cast<const Generics::MailboxList *>(h)) {
+        return list->mailboxes();
+    }
+    if (const auto *list = dynamic_cast<const Generics::AddressList *>(h)) {
+        return list->mailboxes();
+    }
+    return {};
+}
+
+// Display names are written unquoted unless they hold one of the specials
+// of addQuotes, so white space in a name reads back simplified (a name of
+// white space alone as none): a loss the writing rules of the address
+// headers make. The addresses stay.
+bool onlyNameSpacesDiffer(const Base *h, const char *name, const QByteArray &value)
+{
+    const QVector<Ostrel::Types::Mailbox> before = mailboxesOf(h);
+    if (before.isEmpty()) {
+        return false;
+    }
+    std::unique_ptr<Base> again(createHeader(QByteArray(name)));
+    again->from7BitString(value);
+    const QVector<Ostrel::Types::Mailbox> after = mailboxesOf(again.get());
+    if (after.size() != before.size()) {
+        return false;
+    }
+    for (int i = 0; i < before.size(); ++i) {
+        if (before.at(i).address() != after.at(i).address()
+            || before.at(i).name().simplified() != after.at(i).name().simplified()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // toExtendedParameterValue() copies a backslash (an RFC 2045 tspecial, but
@@ -118,7 +146,7 @@ void checkNamed(const char *name, const QByteArray &input)
     if (again != value && !hasControlBytes(value) && !holdsEncodedWordText(text)
         && !extendedValueWithBackslash(value)) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
-        const bool spaceRuns = dynamic_cast<Generics::Address *>(h.get()) && onlySpaceRunsDiffer(value, again);
+        const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
         FUZZ_REQUIRE(spaceRuns || phraseWithSpecials(h.get()) || onlyCharsetCaseDiffers(value, again), shown);
         FUZZ_REQUIRE(rewrite(name, again) == again, shown);
     }
