@@ -21,6 +21,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 
 failures=0
 runs=0
+jq=$(command -v jq || true) # when it is there, the JSON output is checked too
 
 # Runs the tool; any status but 0, 1 and 2 is a failure.
 check() {
@@ -40,9 +41,16 @@ mapfile -d '' files < <(find "$corpus" -type f ! -name '*.json' ! -name 'LICENSE
                         LC_ALL=C sort -z)
 
 for file in "${files[@]}"; do
-    for command in tree headers json lint attachments; do
+    for command in tree headers lint attachments; do
         check "$command" "$file"
     done
+    check json "$file"
+    if [ -n "$jq" ]; then
+        if ! "$jq" -e '.version == 1' "$work/stdout" > /dev/null 2>&1; then
+            echo "FAIL: 'ostrel json' wrote no valid JSON for $file"
+            failures=$((failures + 1))
+        fi
+    fi
     check headers --raw "$file"
     check text "$file"
     check text --html "$file"
