@@ -8,13 +8,16 @@
 
 #include <ostrel/content.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace OstrelTool {
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+// A new or regular file is replaced at once, never left half written.
+bool writeRegularFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -22,6 +25,24 @@ bool writeFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+// A device, a pipe or a link is written into: replacing it would put a regular file in its place.
+bool writeIntoFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        reportError(QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const bool special = info.isSymLink() || (info.exists() && !info.isFile());
+    return special ? writeIntoFile(path, bytes) : writeRegularFile(path, bytes);
 }
 
 } // namespace
