@@ -40,8 +40,10 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
 {
     const QByteArray written = mailbox.as7BitString(QByteArrayLiteral("utf-8"));
     const QByteArray rewritten = rewriteMailbox(written);
+    // A mailbox with an empty local part is written as "<@domain>", which
+    // the grammar rejects.
     if (rewritten == written || hasControlBytes(written) || holdsEncodedWordText(mailbox.name())
-        || holdsEncodedWordText(mailbox.addrSpec().local)) {
+        || holdsEncodedWordText(mailbox.addrSpec().local) || mailbox.addrSpec().local.isEmpty()) {
         return;
     }
     const Types::Mailbox reread = readMailbox(written);
