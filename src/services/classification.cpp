@@ -40,14 +40,30 @@ bool hasPgpPayloadFileName(Content *content)
     return name == QLatin1String("msg.asc") || name == QLatin1String("encrypted.asc");
 }
 
-bool isTextOfItsMessage(Content *content)
+// The readable text of the message that the parts of one walk belong to,
+// looked up once for the whole walk: asking the top-level node for every
+// part would make a walk over many parts quadratic. Looking it up creates
+// only empty Content-Type headers, which do not change the answer.
+class MessageText
 {
-    if (!content->parent()) {
-        return false;
+public:
+    bool isTextOf(Content *content)
+    {
+        if (!content->parent()) {
+            return false;
+        }
+        if (!m_known) {
+            Content *top = content->topLevel();
+            m_text = top ? top->textContent() : nullptr;
+            m_known = true;
+        }
+        return m_text == content;
     }
-    Content *top = content->topLevel();
-    return top && top->textContent() == content;
-}
+
+private:
+    Content *m_text = nullptr;
+    bool m_known = false;
+};
 
 bool hasSubtypeIn(Message *message, std::initializer_list<const char *> subTypes)
 {
@@ -88,7 +104,9 @@ bool isCryptoPart(Content *content)
     return subType == "octet-stream" && hasPgpPayloadFileName(content);
 }
 
-bool isAttachment(Content *content)
+namespace {
+
+bool isAttachmentOf(Content *content, MessageText &messageText)
 {
     if (!content) {
         return false;
@@ -102,7 +120,7 @@ bool isAttachment(Content *content)
             return true;
         }
     }
-    if (isTextOfItsMessage(content) || isCryptoPart(content)) {
+    if (messageText.isTextOf(content) || isCryptoPart(content)) {
         return false;
     }
     Headers::ContentDisposition *disposition = lookUpContentDisposition(content);
@@ -115,26 +133,61 @@ bool isAttachment(Content *content)
     return disposition && disposition->disposition() == Headers::DispositionAttachment;
 }
 
-bool hasAttachment(Content *content)
+// The parts of a multipart/related (RFC 2387) belong to its root and are
+// not searched.
+bool isSearchedForAttachments(Content *content)
+{
+    Headers::ContentType *type = lookUpContentType(content);
+    return type && type->isMultipart() && !type->isSubtype("related");
+}
+
+bool hasAttachmentOf(Content *content, MessageText &messageText)
 {
     if (!content) {
         return false;
     }
-    if (isAttachment(content)) {
+    if (isAttachmentOf(content, messageText)) {
         return true;
     }
-    Headers::ContentType *type = lookUpContentType(content);
-    // The parts of a multipart/related (RFC 2387) belong to its root.
-    if (!type || !type->isMultipart() || type->isSubtype("related")) {
+    if (!isSearchedForAttachments(content)) {
         return false;
     }
     const QVector<Content *> children = content->contents();
     for (Content *child : children) {
-        if (hasAttachment(child)) {
+        if (hasAttachmentOf(child, messageText)) {
             return true;
         }
     }
     return false;
+}
+
+void collectAttachments(Content *content, MessageText &messageText, QVector<Content *> &result)
+{
+    if (!isSearchedForAttachments(content)) {
+        return;
+    }
+    const QVector<Content *> children = content->contents();
+    for (Content *child : children) {
+        if (isAttachmentOf(child, messageText)) {
+            result.append(child);
+        } else {
+            collectAttachments(child, messageText, result);
+        }
+    }
+}
+
+} // namespace
+
+bool isAttachment(Content *content)
+{
+    MessageText messageText;
+    return isAttachmentOf(content, messageText);
+}
+
+bool hasAttachment(Content *content)
+{
+    MessageText messageText;
+    return hasAttachmentOf(content, messageText);
 }
 
 bool isInvitation(Content *content)
@@ -191,18 +244,8 @@ bool isEncrypted(Message *message)
 QVector<Content *> Content::attachments()
 {
     QVector<Content *> result;
-    Headers::ContentType *type = lookUpContentType(this);
-    if (!type || !type->isMultipart() || type->isSubtype("related")) {
-        return result;
-    }
-    const QVector<Content *> children = contents();
-    for (Content *child : children) {
-        if (isAttachment(child)) {
-            result.append(child);
-        } else {
-            result += child->attachments();
-        }
-    }
+    MessageText messageText;
+    collectAttachments(this, messageText, result);
     return result;
 }
 
