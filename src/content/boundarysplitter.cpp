@@ -39,18 +39,28 @@ int BoundarySplitter::findDelimiter(const QByteArray &delimiter, int from, bool 
     if (atStartToo && from == 0 && source.startsWith(delimiter) && !isLongerBoundaryAt(delimiter.size())) {
         return 0;
     }
-    // Only a delimiter right after a line feed counts, so search for both.
-    const QByteArray lineStartDelimiter = '\n' + delimiter;
-    for (int searchFrom = qMax(from - 1, 0);;) {
-        const int pos = source.indexOf(lineStartDelimiter, searchFrom);
-        if (pos < 0) {
+    // Only a delimiter right after a line feed counts. Every line start is
+    // compared once, and only as far as it matches, so the search stays
+    // linear in the body however long the boundary: searching for the whole
+    // "\n--boundary" costs up to the boundary's length at many positions of
+    // lines that repeat most of it.
+    const char *const begin = source.constData();
+    const char *const end = begin + source.size();
+    const auto length = size_t(delimiter.size());
+    for (const char *p = begin + qMax(from - 1, 0); p < end;) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineFeed) {
             return -1;
         }
-        if (!isLongerBoundaryAt(pos + lineStartDelimiter.size())) {
-            return pos + 1;
+        const char *const lineStart = lineFeed + 1;
+        const int at = int(lineStart - begin);
+        if (size_t(end - lineStart) >= length && std::memcmp(lineStart, delimiter.constData(), length) == 0
+            && !isLongerBoundaryAt(at + int(length))) {
+            return at;
         }
-        searchFrom = pos + lineStartDelimiter.size();
+        p = lineStart;
     }
+    return -1;
 }
 
 bool BoundarySplitter::split()
