@@ -195,6 +195,59 @@ QByteArray uuencodedPieces(int n)
     return s;
 }
 
+QByteArray nestedComments(int n)
+{
+    return "From: a@example.org " + QByteArray(n, '(') + QByteArray(n, ')') + "\nSubject: x\n\nbody\n";
+}
+
+QByteArray manyReferences(int n)
+{
+    QByteArray s = "References:";
+    for (int i = 0; i < n; ++i) {
+        s += " <" + QByteArray::number(i) + "@example.org>";
+    }
+    return s + "\n\nbody\n";
+}
+
+QByteArray manyParameters(int n)
+{
+    QByteArray s = "Content-Type: text/plain";
+    for (int i = 0; i < n; ++i) {
+        s += "; p" + QByteArray::number(i) + "=v";
+    }
+    return s + "\n\nbody\n";
+}
+
+// A boundary of n bytes among lines that hold all of it but its last byte.
+QByteArray longBoundary(int n)
+{
+    const QByteArray boundary(n, 'b');
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\n--" + boundary + "\n\n";
+    for (int i = 0; i < 64; ++i) {
+        s += "--" + boundary.left(n - 1) + "\n";
+    }
+    return s + "--" + boundary + "--\n";
+}
+
+QByteArray softLineBreaks(int n)
+{
+    QByteArray s = "Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\n";
+    for (int i = 0; i < n; ++i) {
+        s += "a=\n";
+    }
+    return s + "end\n";
+}
+
+QByteArray base64Body(int n)
+{
+    QByteArray data(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        data[i] = char(i * 7);
+    }
+    return "Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n"
+        + data.toBase64() + "\n";
+}
+
 // --- runs and their defined results ---
 
 // Parses the whole input as a message; the tree is then walked.
@@ -361,6 +414,55 @@ void runUuencodedPieces(const QByteArray &input, int)
     roundTrip(message, 1, "uuencode pieces");
 }
 
+void runNestedComments(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.from()->addresses().value(0) == "a@example.org", "the address before the comment");
+    roundTrip(message, 1, "nested comments");
+}
+
+void runReferences(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.references()->identifiers().size() == n, "references");
+    roundTrip(message, 1, "references");
+}
+
+void runParameters(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contentType()->hasParameter(QStringLiteral("p") + QString::number(n - 1)), "last parameter");
+    roundTrip(message, 1, "parameters");
+}
+
+void runLongBoundary(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.contents().size() == 1, QByteArray::number(message.contents().size()));
+    roundTrip(message, 2, "long boundary");
+}
+
+void runSoftLineBreaks(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.decodedContent().startsWith(QByteArray(n, 'a') + "end"), "joined lines");
+    roundTrip(message, 1, "soft line breaks");
+}
+
+void runBase64Body(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    const QByteArray decoded = message.decodedContent();
+    FUZZ_REQUIRE(decoded.size() == n && (n == 0 || decoded.at(n - 1) == char((n - 1) * 7)), "decoded body");
+    roundTrip(message, 1, "base64 body");
+}
+
 } // namespace
 
 QVector<WorstCase> worstCases()
@@ -384,6 +486,12 @@ QVector<WorstCase> worstCases()
         { "yenc-huge-sizes", 10000, &yencHugeSizes, &runYencHugeSizes },
         { "uuencoded-m-lines", 1024 * 1024, &uuencodedMLines, &runUuencodedMLines },
         { "uuencoded-pieces", 100000, &uuencodedPieces, &runUuencodedPieces },
+        { "nested-comments", 100000, &nestedComments, &runNestedComments },
+        { "many-references", 100000, &manyReferences, &runReferences },
+        { "many-parameters", 100000, &manyParameters, &runParameters },
+        { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary },
+        { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
+        { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body },
     };
 }
 
