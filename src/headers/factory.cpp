@@ -100,6 +100,9 @@ Base *createHeader(const char *type, int len)
     if (!type || len <= 0) {
         return nullptr;
     }
+    // A name ends at a NUL byte: type() hands it out as a C string and the
+    // header is written back under that name, so it is looked up as that.
+    len = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
     const FactoryEntry *group = groupFor(type[0]);
     for (; group && group->name; ++group) {
         if (nameMatches(type, len, group->name)) {
