@@ -15,7 +15,9 @@ namespace Ostrel {
 namespace Headers {
 
 // Transfer encodings (RFC 2045 section 6.1); the values are stored and compared.
-enum contentEncoding {
+// The three enumerations have int as their underlying type, so that a value
+// outside the table that a caller stores is well defined.
+enum contentEncoding : int {
     Encoding7Bit,
     Encoding8Bit,
     EncodingQuotedPrintable,
@@ -25,7 +27,7 @@ enum contentEncoding {
 };
 
 // Where a part stands in the content tree.
-enum contentCategory {
+enum contentCategory : int {
     CategorySingle,
     CategoryContainer,
     CategoryMixedPart,
@@ -33,7 +35,7 @@ enum contentCategory {
 };
 
 // RFC 2183 dispositions.
-enum contentDisposition {
+enum contentDisposition : int {
     DispositionNone,
     DispositionInline,
     DispositionAttachment
