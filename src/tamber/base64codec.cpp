@@ -2,6 +2,11 @@
 // base64 without line breaks (RFC 2047 section 4.1).
 #include "tamber/codecs_p.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define OSTREL_BASE64_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace Tamber {
 namespace Internal {
 namespace {
@@ -29,6 +34,110 @@ struct Base64DecodeTable {
 };
 
 constexpr Base64DecodeTable decodeTable;
+
+#ifdef OSTREL_BASE64_AVX2
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Eight whole quanta at a time while the next 32 characters are all in the
+// alphabet and the output has room for their 24 bytes; the first character
+// of any other kind (a line break, "=", garbage) hands over to the scalar
+// path, which then reads the rest exactly as it would have read the whole
+// run. After W. Mula and D. Lemire, "Faster Base64 Encoding and Decoding
+// Using AVX2 Instructions" (ACM TOW 2018): the low and the high nibble of
+// every character look up two class masks that meet only outside the
+// alphabet; the high nibble picks the offset that turns the character into
+// its sextet; multiply-adds and two shuffles pack four sextets into three
+// bytes.
+struct Avx2Block {
+    __m256i sextets;
+    unsigned int invalidMask; // bit i: character i is outside the alphabet
+};
+
+__attribute__((target("avx2"))) inline Avx2Block classifyAvx2(const unsigned char *s)
+{
+    const __m256i lowNibbleClass = _mm256_setr_epi8(
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A,
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highNibbleClass = _mm256_setr_epi8(
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    // "/" (index 1), "+" (2), digits (3), "A"-"O" (4), "P"-"Z" (5), "a"-"o" (6), "p"-"z" (7)
+    const __m256i sextetOffset = _mm256_setr_epi8(
+        0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slashAndNibbleMask = _mm256_set1_epi8(0x2F);
+
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), slashAndNibbleMask);
+    const __m256i lowNibbles = _mm256_and_si256(chars, slashAndNibbleMask);
+    const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(lowNibbleClass, lowNibbles),
+                                             _mm256_shuffle_epi8(highNibbleClass, highNibbles));
+    const __m256i isSlash = _mm256_cmpeq_epi8(chars, slashAndNibbleMask);
+    const __m256i offsets = _mm256_shuffle_epi8(sextetOffset, _mm256_add_epi8(isSlash, highNibbles));
+    Avx2Block block;
+    block.sextets = _mm256_add_epi8(chars, offsets);
+    block.invalidMask = ~static_cast<unsigned int>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())));
+    return block;
+}
+
+// Writes exactly the 24 bytes of eight quanta of sextets at out.
+__attribute__((target("avx2"))) inline void packAvx2(__m256i sextets, char *out)
+{
+    const __m256i pairs = _mm256_maddubs_epi16(sextets, _mm256_set1_epi32(0x01400140));
+    const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    const __m256i byteOrder = _mm256_setr_epi8(
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(quads, byteOrder),
+                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
+}
+
+__attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&s, const unsigned char *const e,
+                                                      char *&dcursor, const char *const dend)
+{
+    const unsigned char *runStart = s;
+    while (e - s >= 32 && dend - dcursor >= 24) {
+        const Avx2Block block = classifyAvx2(s);
+        if (block.invalidMask == 0) {
+            packAvx2(block.sextets, dcursor);
+            s += 32;
+            dcursor += 24;
+            continue;
+        }
+        // The run ends inside this block, after whole quanta (an encoded
+        // line of 76 characters, say): the 32 characters that end with the
+        // run lie within it, as a block already decoded here began at least
+        // 32 characters back. Their last bytes are new, the others are
+        // written again with the values they have.
+        const int run = __builtin_ctz(block.invalidMask);
+        if (run % 4 != 0 || (run > 0 && s - runStart < 32 - run)) {
+            return;
+        }
+        if (run > 0) {
+            packAvx2(classifyAvx2(s + run - 32).sextets, dcursor + run / 4 * 3 - 24);
+            s += run;
+            dcursor += run / 4 * 3;
+        }
+        // Between quanta the scalar path skips what is outside the alphabet
+        // (line breaks); "=" and the rest are its to read.
+        const unsigned char *const skipStart = s;
+        while (s != e && decodeTable.value[*s] == NotInAlphabet) {
+            ++s;
+        }
+        if (s == skipStart) {
+            return;
+        }
+        runStart = s;
+    }
+}
+#endif
 
 // Decodes by collecting six bits per alphabet character and writing each
 // byte as soon as its eight bits are there, so a missing "=" padding costs
@@ -95,6 +204,11 @@ private:
     static void decodeQuads(const unsigned char *&s, const unsigned char *const e, char *&dcursor, const char *const dend)
     {
         for (;;) {
+#ifdef OSTREL_BASE64_AVX2
+            if (hasAvx2()) {
+                decodeBlocksAvx2(s, e, dcursor, dend);
+            }
+#endif
             while (e - s >= 8 && dend - dcursor >= 6 && decodeQuad(s, dcursor) && decodeQuad(s + 4, dcursor + 3)) {
                 s += 8;
                 dcursor += 6;
