@@ -99,31 +99,33 @@ __attribute__((target("avx2"))) inline void packAvx2(__m256i sextets, char *out)
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
 }
 
-__attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&s, const unsigned char *const e,
+__attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&scursor, const unsigned char *const e,
                                                       char *&dcursor, const char *const dend)
 {
-    const unsigned char *runStart = s;
-    while (e - s >= 32 && dend - dcursor >= 24) {
+    // Local cursors: stores through the output pointer cannot then alias them.
+    const unsigned char *s = scursor;
+    char *d = dcursor;
+    while (e - s >= 32 && dend - d >= 24) {
         const Avx2Block block = classifyAvx2(s);
         if (block.invalidMask == 0) {
-            packAvx2(block.sextets, dcursor);
+            packAvx2(block.sextets, d);
             s += 32;
-            dcursor += 24;
+            d += 24;
             continue;
         }
         // The run ends inside this block, after whole quanta (an encoded
-        // line of 76 characters, say): the 32 characters that end with the
-        // run lie within it, as a block already decoded here began at least
-        // 32 characters back. Their last bytes are new, the others are
-        // written again with the values they have.
+        // line of 76 characters, say): its quanta are packed with the
+        // block's, and only their bytes count; the bytes packed from the
+        // characters after the run lie beyond the output cursor, in the
+        // room checked above, where the next bytes will be written.
         const int run = __builtin_ctz(block.invalidMask);
-        if (run % 4 != 0 || (run > 0 && s - runStart < 32 - run)) {
-            return;
+        if (run % 4 != 0) {
+            break;
         }
         if (run > 0) {
-            packAvx2(classifyAvx2(s + run - 32).sextets, dcursor + run / 4 * 3 - 24);
+            packAvx2(block.sextets, d);
             s += run;
-            dcursor += run / 4 * 3;
+            d += run / 4 * 3;
         }
         // Between quanta the scalar path skips what is outside the alphabet
         // (line breaks); "=" and the rest are its to read.
@@ -132,10 +134,11 @@ __attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&s, c
             ++s;
         }
         if (s == skipStart) {
-            return;
+            break;
         }
-        runStart = s;
     }
+    scursor = s;
+    dcursor = d;
 }
 #endif
 
