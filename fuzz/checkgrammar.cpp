@@ -42,7 +42,8 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
     const QByteArray rewritten = rewriteMailbox(written);
     // A mailbox with an empty local part is written as "<@domain>", which
     // the grammar rejects.
-    if (rewritten == written || hasControlBytes(written) || holdsEncodedWordText(mailbox.name())
+    if (rewritten == written || hasControlBytes(written) || hasControlBytes(mailbox.name().toUtf8())
+        || holdsEncodedWordText(mailbox.name())
         || holdsEncodedWordText(mailbox.addrSpec().local) || mailbox.addrSpec().local.isEmpty()) {
         return;
     }
@@ -252,7 +253,12 @@ void quoting(const QByteArray &input)
     removeBidiControlChars(display);
     encodingsForData(input);
     CRtoLF(input);
-    FUZZ_REQUIRE(CRLFtoLF(LFtoCRLF(CRLFtoLF(input))) == CRLFtoLF(input), input);
+    // Line ends converted one way and back; a CR left before an LF (from
+    // "\r\r\n") would make a new CR LF pair, so only text without CRs.
+    const QByteArray lf = CRLFtoLF(input);
+    if (!lf.contains('\r')) {
+        FUZZ_REQUIRE(CRLFtoLF(LFtoCRLF(lf)) == lf, input);
+    }
 }
 
 } // namespace

@@ -41,6 +41,19 @@ QVector<Ostrel::Types::Mailbox> mailboxesOf(const Base *h)
     return {};
 }
 
+// A year read beyond what the date grammar reads back (parseDigits()
+// saturates at INT_MAX, and the date-time arithmetic wraps from there) is
+// written in a form that the next read rejects.
+bool hasYearBeyondWriting(const Base *h)
+{
+    const auto *date = dynamic_cast<const Date *>(h);
+    if (!date || !date->dateTime().isValid()) {
+        return false;
+    }
+    const int year = date->dateTime().date().year();
+    return year < 0 || year > 9999;
+}
+
 // A mailbox read with an empty local part (from text such as
 // "a@b@c (name)") is written as "<@domain>", which the address grammar
 // rejects, and with it the whole list.
@@ -184,7 +197,8 @@ void checkNamed(const char *name, const QByteArray &input)
 
     // Written once, a value reads back to the same written form.
     const QByteArray again = rewrite(name, value);
-    if (again != value && !hasControlBytes(value) && !holdsEncodedWordText(text)
+    if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
+        && !hasYearBeyondWriting(h.get())
         && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get())) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
         const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
