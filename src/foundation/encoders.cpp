@@ -118,6 +118,26 @@ bool usesQEncoding(const QByteArray &charset)
     return charset.contains("8859-");
 }
 
+// The length of qEncode(bytes), without building it.
+int qEncodedLength(const QByteArray &bytes)
+{
+    int length = 0;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        length += plain ? 1 : 3;
+    }
+    return length;
+}
+
+// The length of makeEncodedWord(charset, bytes), without building it:
+// "=?" charset "?Q?" or "?B?" text "?=".
+int encodedWordLength(const QByteArray &charset, const QByteArray &bytes)
+{
+    const int text = usesQEncoding(charset) ? qEncodedLength(bytes) : (bytes.size() + 2) / 3 * 4;
+    return 2 + charset.size() + 3 + text + 2;
+}
+
 QByteArray makeEncodedWord(const QByteArray &charset, const QByteArray &bytes)
 {
     const bool q = usesQEncoding(charset);
@@ -155,23 +175,24 @@ QList<QByteArray> splitIntoEncodedWords(const QString &span, const ConvertedText
     int pieceStart = 0;
     while (pieceStart < span.size()) {
         int pieceEnd = pieceStart;
-        QByteArray pieceWord;
+        // The word is built once per piece, from the bytes that fit; the
+        // candidates are measured only.
+        QByteArray pieceBytes;
         while (pieceEnd < span.size()) {
             const int next = pieceEnd + characterLengthAt(span, pieceEnd);
             QByteArray bytes = convertWithoutHeader(converted.codec, span.constData() + pieceStart, next - pieceStart);
             closeIso2022Piece(converted.charset, bytes);
-            QByteArray word = makeEncodedWord(converted.charset, bytes);
-            const bool fits = word.size() <= maximumEncodedWordLength;
+            const bool fits = encodedWordLength(converted.charset, bytes) <= maximumEncodedWordLength;
             if (!fits && pieceEnd > pieceStart) {
                 break;
             }
-            pieceWord = word;
+            pieceBytes = bytes;
             pieceEnd = next;
             if (!fits) {
                 break; // one character alone overflows: it still has to go
             }
         }
-        words.append(pieceWord);
+        words.append(makeEncodedWord(converted.charset, pieceBytes));
         pieceStart = pieceEnd;
     }
     return words;
