@@ -102,7 +102,7 @@ void BM_ParseDateTime(benchmark::State &state)
         QByteArrayLiteral("Tue, 22 Dec 2026 05:34:38 +0100"),
         QByteArrayLiteral("22 Dec 2026 04:34:38 GMT"),
         QByteArrayLiteral("Tue, 22 Dec 26 05:34:38 -0800 (PST)"),
-        QByteArrayLiteral("Tuesday, 22-Dec-2026 05:34 EST"),
+        QByteArrayLiteral("Tuesday, 22-Dec-2026 05:34 EST"), // RFC 850: refused, the time of the refusal
     };
     const QByteArray &value = values[state.range(0)];
     for (auto _ : state) {
@@ -110,7 +110,8 @@ void BM_ParseDateTime(benchmark::State &state)
         QDateTime result;
         benchmark::DoNotOptimize(Ostrel::HeaderParsing::parseDateTime(
             cursor, value.constData() + value.size(), result));
-        benchmark::DoNotOptimize(result.toSecsSinceEpoch());
+        // the value only: a conversion to seconds would time Qt's mktime
+        benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * value.size());
 }
