@@ -32,7 +32,11 @@ void readEnvelope(Ostrel::Message &message, quint64 &sink)
         readMailboxes(to->mailboxes(), sink);
     }
     if (const Ostrel::Headers::Date *date = message.date(false)) {
-        sink += static_cast<quint64>(date->dateTime().toSecsSinceEpoch());
+        // an unreadable date has no timestamp (Qt would compute one in local time)
+        const QDateTime dateTime = date->dateTime();
+        if (dateTime.isValid()) {
+            sink += static_cast<quint64>(dateTime.toSecsSinceEpoch());
+        }
     }
 }
 
