@@ -1,6 +1,7 @@
 // Growth of the worst cases: each generated hostile input at sizes n, 2n,
-// 4n, ..., with the time and the peak memory of each step, and at the end
-// the time ratio of every doubling (linear growth keeps it within 2.5).
+// 4n, ..., with the time (median of three repetitions) and the peak heap of
+// each step, and at the end the time ratio of every doubling (linear growth
+// keeps it within 2.5).
 #include "worstcases.h"
 #include "checks.h"
 #include "heappeak.h"
@@ -47,7 +48,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
+            // The median of the repetitions, so that one disturbed run does
+            // not read as growth.
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
                 continue;
             }
             const std::string name = run.benchmark_name();
@@ -77,9 +80,25 @@ private:
     QMap<QString, QVector<double>> m_times;
 };
 
+// The yardstick: copying the input once. Its own ratios show what the
+// memory system adds at the larger steps (fresh pages, caches left behind),
+// so that the ratios of the cases can be read against it.
+QByteArray baselineInput(int n)
+{
+    return QByteArray(n, 'x');
+}
+
+void baselineCopy(const QByteArray &input, int)
+{
+    QByteArray copy(input);
+    copy.detach();
+    benchmark::DoNotOptimize(copy.data());
+}
+
 void registerGrowth()
 {
-    const QVector<WorstCase> cases = OstrelFuzz::worstCases();
+    QVector<WorstCase> cases = OstrelFuzz::worstCases();
+    cases.prepend({ "baseline-copy", 10 * 1024 * 1024, &baselineInput, &baselineCopy });
     for (const WorstCase &worst : cases) {
         const int first = qMax(1, worst.fullSize >> (Steps - 1));
         const std::string name = std::string("growth/") + worst.name;
@@ -89,7 +108,9 @@ void registerGrowth()
         }
         family->Unit(benchmark::kMillisecond)
             ->Complexity(benchmark::oN)
-            ->MinTime(0.2);
+            ->MinTime(0.1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
 }
 
