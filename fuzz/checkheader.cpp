@@ -57,8 +57,11 @@ bool hasYearBeyondWriting(const Base *h)
 // A mailbox read with an empty local part (from text such as
 // "a@b@c (name)") is written as "<@domain>", which the address grammar
 // rejects, and with it the whole list.
-bool hasEmptyLocalPart(const Base *h)
+bool hasEmptyLocalPart(const Base *h, const QByteArray &value)
 {
+    if (dynamic_cast<const ReturnPath *>(h)) {
+        return value.startsWith("<@"); // the path, written as "<" mailbox ">"
+    }
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
         if (mailbox.addrSpec().local.isEmpty()) {
@@ -199,7 +202,7 @@ void checkNamed(const char *name, const QByteArray &input)
     const QByteArray again = rewrite(name, value);
     if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
         && !hasYearBeyondWriting(h.get())
-        && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get())) {
+        && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get(), value)) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
         const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
         if (sameNamedGroups(h.get(), name, value)) {
