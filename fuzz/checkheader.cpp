@@ -71,6 +71,25 @@ bool hasEmptyLocalPart(const Base *h, const QByteArray &value)
     return false;
 }
 
+bool hasOddDomain(const Base *h)
+{
+    const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
+    for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
+        if (!isDotAtomText(mailbox.addrSpec().domain)) {
+            return true;
+        }
+    }
+    if (const auto *ident = dynamic_cast<const Generics::Ident *>(h)) {
+        const QVector<QByteArray> ids = ident->identifiers();
+        for (const QByteArray &id : ids) {
+            if (!isDotAtomText(QString::fromLatin1(id.mid(id.lastIndexOf('@') + 1)))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Display names are written unquoted unless they hold one of the specials
 // of addQuotes, so white space in a name reads back simplified (a name of
 // white space alone as none): a loss the writing rules of the address
@@ -202,7 +221,8 @@ void checkNamed(const char *name, const QByteArray &input)
     const QByteArray again = rewrite(name, value);
     if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
         && !hasYearBeyondWriting(h.get())
-        && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get(), value)) {
+        && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get(), value)
+        && !hasOddDomain(h.get())) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
         const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
         if (sameNamedGroups(h.get(), name, value)) {

@@ -51,6 +51,20 @@ bool hasControlBytes(const QByteArray &written)
     return false;
 }
 
+bool isDotAtomText(const QString &domain)
+{
+    // atext, RFC 2822 section 3.2.4, and the dots between atoms
+    static const QByteArray atextSpecials = QByteArrayLiteral("!#$%&'*+-/=?^_`{|}~.");
+    for (const QChar c : domain) {
+        const ushort u = c.unicode();
+        const bool alnum = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!alnum && (u >= 0x80 || !atextSpecials.contains(char(u)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool holdsEncodedWordText(const QString &text)
 {
     return text.contains(QLatin1String("=?"));

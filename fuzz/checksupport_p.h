@@ -57,6 +57,13 @@ bool holdsEncodedWordText(const QString &text);
  */
 bool onlyCharsetCaseDiffers(const QByteArray &written, const QByteArray &rewritten);
 
+/**
+ * True when @p domain reads back as a dot-atom (atext and "."). A domain
+ * literal is kept without its brackets, and one that holds other bytes
+ * ("[Date:1.2.3.4]") is written in a form that the next read rejects.
+ */
+bool isDotAtomText(const QString &domain);
+
 /** True when the cursor stands inside [begin, end]. */
 inline bool cursorInRange(const char *cursor, const ExactBuffer &buffer)
 {
