@@ -58,14 +58,14 @@ bool readWholeFile(const QString &name, QByteArray &bytes, QString &error)
     if (name == QLatin1String("-")) {
         return readStandardInput(bytes, error);
     }
-    const QFileInfo info(name);
-    if (info.isDir()) {
-        error = QStringLiteral("cannot read %1: %2").arg(describeInput(name), systemError(EISDIR));
-        return false;
-    }
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = openErrorMessage(name, file);
+        // Opening refuses a directory: looking for one only then saves a stat for every file.
+        if (QFileInfo(name).isDir()) {
+            error = QStringLiteral("cannot read %1: %2").arg(describeInput(name), systemError(EISDIR));
+        } else {
+            error = openErrorMessage(name, file);
+        }
         return false;
     }
     bytes = file.readAll();

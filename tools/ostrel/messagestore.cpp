@@ -2,6 +2,7 @@
 
 #include "inputfile.h"
 #include "mboxformat.h"
+#include "parallelfor.h"
 
 #include <ostrel/util.h>
 
@@ -76,63 +77,112 @@ int MessageStore::count() const
     return m_entries.size();
 }
 
-void MessageStore::addLoadedSource(std::unique_ptr<Source> source)
+MessageStore::SourceReading MessageStore::readLoadedSource(std::unique_ptr<Source> source)
 {
-    const int index = static_cast<int>(m_sources.size());
+    SourceReading reading;
     const char *data = source->data();
     const qint64 size = source->size();
     if (startsWithMboxSeparator(data, size)) {
         for (const MboxRange &range : splitMbox(data, size)) {
-            m_entries.append(Entry{index, range.offset, range.length, QString()});
+            reading.entries.append(Entry{0, range.offset, range.length, QString()});
         }
     } else {
-        m_entries.append(Entry{index, -1, size, QString()});
+        reading.entries.append(Entry{0, -1, size, QString()});
     }
-    m_sources.push_back(std::move(source));
+    reading.source = std::move(source);
+    reading.ok = true;
+    return reading;
 }
 
-bool MessageStore::addMaildir(const QString &directory, QString &error)
+MessageStore::SourceReading MessageStore::readMaildir(const QString &directory)
 {
+    SourceReading reading;
     if (!isMaildir(directory)) {
-        error = QStringLiteral("%1 is not a Maildir folder (it has neither cur nor new)").arg(describeInput(directory));
-        return false;
+        reading.error
+            = QStringLiteral("%1 is not a Maildir folder (it has neither cur nor new)").arg(describeInput(directory));
+        return reading;
     }
     for (const QString &file : maildirFiles(directory)) {
-        m_entries.append(Entry{-1, 0, 0, file});
+        reading.entries.append(Entry{-1, 0, 0, file});
     }
-    return true;
+    reading.ok = true;
+    return reading;
 }
 
-bool MessageStore::addSource(const QString &argument, QString &error)
+MessageStore::SourceReading MessageStore::readSource(const QString &argument)
 {
     if (argument == QLatin1String("-")) {
         std::unique_ptr<Source> source(new Source);
-        if (!readWholeFile(argument, source->buffer, error)) {
-            return false;
+        SourceReading failure;
+        if (!readWholeFile(argument, source->buffer, failure.error)) {
+            return failure;
         }
-        addLoadedSource(std::move(source));
-        return true;
-    }
-    if (QFileInfo(argument).isDir()) {
-        return addMaildir(argument, error);
+        return readLoadedSource(std::move(source));
     }
     std::unique_ptr<Source> source(new Source);
     source->file.setFileName(argument);
     if (!source->file.open(QIODevice::ReadOnly)) {
-        error = openErrorMessage(argument, source->file);
-        return false;
+        // Opening refuses a directory: looking for one only then saves a stat for every file.
+        if (QFileInfo(argument).isDir()) {
+            return readMaildir(argument);
+        }
+        SourceReading failure;
+        failure.error = openErrorMessage(argument, source->file);
+        return failure;
     }
     if (!startsWithEnvelope(source->file)) {
-        m_entries.append(Entry{-1, 0, 0, argument});
-        return true;
+        SourceReading single;
+        single.entries.append(Entry{-1, 0, 0, argument});
+        single.ok = true;
+        return single;
     }
     source->mappedSize = source->file.size();
     source->mapped = source->mappedSize > 0 ? source->file.map(0, source->mappedSize) : nullptr;
     if (!source->mapped) {
         source->buffer = source->file.readAll();
     }
-    addLoadedSource(std::move(source));
-    return true;
+    return readLoadedSource(std::move(source));
+}
+
+void MessageStore::addReading(SourceReading &reading)
+{
+    const int index = static_cast<int>(m_sources.size());
+    for (Entry entry : qAsConst(reading.entries)) {
+        if (entry.source >= 0) {
+            entry.source = index;
+        }
+        m_entries.append(entry);
+    }
+    if (reading.source) {
+        m_sources.push_back(std::move(reading.source));
+    }
+}
+
+bool MessageStore::addSources(const QStringList &arguments, int jobs, QStringList &errors)
+{
+    const QLatin1String standardInput("-");
+    std::vector<SourceReading> readings(static_cast<size_t>(arguments.size()));
+    // Standard input is read on this thread, in order: a second "-" finds it at its end.
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == standardInput) {
+            readings[static_cast<size_t>(i)] = readSource(arguments.at(i));
+        }
+    }
+    forEachIndexInParallel(arguments.size(), jobs, [&](int i) {
+        if (arguments.at(i) != standardInput) {
+            readings[static_cast<size_t>(i)] = readSource(arguments.at(i));
+        }
+    });
+    bool allRead = true;
+    for (SourceReading &reading : readings) {
+        if (reading.ok) {
+            addReading(reading);
+        } else {
+            errors << reading.error;
+            allRead = false;
+        }
+    }
+    return allRead;
 }
 
 bool MessageStore::messageBytes(int index, QByteArray &bytes, QString &error) const

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -24,8 +25,12 @@ public:
     MessageStore(const MessageStore &) = delete;
     MessageStore &operator=(const MessageStore &) = delete;
 
-    // Adds the messages of one source ("-" is standard input); false with error when it cannot be read.
-    bool addSource(const QString &argument, QString &error);
+    /**
+     * Adds the messages of every source ("-" is standard input) in their order, the sources opened
+     * and looked into on up to jobs threads. False when a source cannot be
+     * read; errors then says why, one message a source, in their order.
+     */
+    bool addSources(const QStringList &arguments, int jobs, QStringList &errors);
 
     int count() const;
 
@@ -40,9 +45,18 @@ private:
         qint64 length = 0;
         QString path; // the file of a single message
     };
+    // What one source holds, found out without touching the store.
+    struct SourceReading {
+        bool ok = false;
+        QString error;
+        std::unique_ptr<Source> source; // the data that entries with a source of 0 lie in, if any
+        QVector<Entry> entries;
+    };
 
-    bool addMaildir(const QString &directory, QString &error);
-    void addLoadedSource(std::unique_ptr<Source> source);
+    static SourceReading readSource(const QString &argument);
+    static SourceReading readLoadedSource(std::unique_ptr<Source> source);
+    static SourceReading readMaildir(const QString &directory);
+    void addReading(SourceReading &reading);
 
     std::vector<std::unique_ptr<Source>> m_sources;
     QVector<Entry> m_entries;

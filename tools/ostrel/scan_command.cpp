@@ -2,28 +2,19 @@
 
 #include "commandline.h"
 #include "commands.h"
-#include "displaytext.h"
 #include "messagestore.h"
 #include "output.h"
 #include "progressbar.h"
 #include "scanengine.h"
-
-#include <ostrel/dateformatter.h>
+#include "scanlinewriter.h"
 
 #include <QThread>
+
+#include <memory>
 
 namespace OstrelTool {
 
 namespace {
-
-const int senderWidth = 20;
-
-struct DateStyle {
-    Ostrel::DateFormatter::FormatType format = Ostrel::DateFormatter::FormatFancy;
-    bool shortForm = false;
-    QString pattern;
-    int width = 16;
-};
 
 bool parseDateStyle(const QString &name, DateStyle &style)
 {
@@ -71,57 +62,14 @@ bool parseJobs(const QString &text, int &jobs)
     return true;
 }
 
-// Formats dates on the calling thread: the formatter uses the C library's time buffers.
-class ScanLineWriter
+// One line writer for each thread that asks, all with the same layout.
+ScanLineMakerFactory lineMakersFor(const ScanLineLayout &layout)
 {
-public:
-    ScanLineWriter(const DateStyle &style, int count)
-        : m_formatter(style.format)
-        , m_style(style)
-        , m_numberWidth(QString::number(count).size())
-    {
-        if (style.format == Ostrel::DateFormatter::FormatCustom) {
-            m_formatter.setCustomFormat(style.pattern);
-        }
-        m_dateWidth = qMax(style.width, widestSampleDate());
-    }
-
-    QString line(int index, const ScanRecord &record) const
-    {
-        const QString number = QString::number(index + 1).rightJustified(m_numberWidth);
-        if (!record.readable) {
-            return number + QStringLiteral("  ") + QStringLiteral("-").leftJustified(m_dateWidth) + QStringLiteral("  ")
-                + fitToWidth(QStringLiteral("-"), senderWidth) + QStringLiteral("    (unreadable)");
-        }
-        const QString date = record.date.isValid() ? m_formatter.dateString(record.date, QString(), m_style.shortForm)
-                                                   : QStringLiteral("-");
-        const QString sender = record.sender.isEmpty() ? QStringLiteral("-") : readableLine(record.sender);
-        const QString subject
-            = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
-        return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_dateWidth) + QStringLiteral("  ")
-            + fitToWidth(sender, senderWidth) + QStringLiteral("  ")
-            + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' ')) + QLatin1Char(' ') + subject;
-    }
-
-private:
-    Ostrel::DateFormatter m_formatter;
-    DateStyle m_style;
-    int m_numberWidth;
-    int m_dateWidth = 0;
-
-    // The column width for dates: the widest of a few dates that show every form of the style.
-    int widestSampleDate() const
-    {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QDateTime samples[]
-            = {now.addSecs(-60), now.addDays(-1), now.addDays(-3), QDateTime(QDate(2026, 9, 30), QTime(23, 59, 59))};
-        int widest = 0;
-        for (const QDateTime &sample : samples) {
-            widest = qMax(widest, m_formatter.dateString(sample, QString(), m_style.shortForm).size());
-        }
-        return widest;
-    }
-};
+    return [layout] {
+        const std::shared_ptr<const ScanLineWriter> writer(new ScanLineWriter(layout));
+        return ScanLineMaker([writer](int index, const ScanRecord &record) { return writer->line(index, record); });
+    };
+}
 
 } // namespace
 
@@ -160,17 +108,17 @@ int runScan(const QStringList &arguments)
     }
     int result = ExitSuccess;
     MessageStore store;
-    for (const QString &source : commandLine.positional()) {
-        QString error;
-        if (!store.addSource(source, error)) {
+    QStringList errors;
+    if (!store.addSources(commandLine.positional(), jobs, errors)) {
+        for (const QString &error : qAsConst(errors)) {
             reportError(error);
-            result = ExitFailure;
         }
+        result = ExitFailure;
     }
-    const ScanLineWriter writer(style, store.count());
+    const ScanLineLayout layout = scanLineLayout(style, store.count());
     ProgressBar progress(store.count());
     const bool linesShareTheTerminal = isOutputTerminal();
-    scanMessages(store, jobs, [&](int index, const ScanRecord &record) {
+    scanMessages(store, jobs, lineMakersFor(layout), [&](int index, const ScanRecord &record) {
         if (linesShareTheTerminal || !record.readable) {
             progress.clear();
         }
@@ -178,7 +126,7 @@ int runScan(const QStringList &arguments)
             reportError(record.error);
             result = ExitFailure;
         }
-        writeOutput(writer.line(index, record) + QLatin1Char('\n'));
+        writeOutput(record.line + QLatin1Char('\n'));
         progress.update(index + 1);
     });
     return result;

@@ -53,6 +53,13 @@ ScanRecord recordFor(const MessageStore &store, int index)
     return scanMessage(bytes);
 }
 
+ScanRecord recordWithLine(const MessageStore &store, int index, const ScanLineMaker &lineOf)
+{
+    ScanRecord record = recordFor(store, index);
+    record.line = lineOf(index, record);
+    return record;
+}
+
 // Records filled by the workers, handed out in order by the calling thread.
 class OrderedResults
 {
@@ -65,18 +72,29 @@ public:
 
     void put(int index, ScanRecord record)
     {
+        bool wakeTaker = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_records[static_cast<size_t>(index)] = std::move(record);
             m_done[static_cast<size_t>(index)] = true;
+            wakeTaker = m_awaitedEnd > 0 && isDone(m_awaitedBegin, m_awaitedEnd);
         }
-        m_changed.notify_one();
+        if (wakeTaker) {
+            m_changed.notify_one();
+        }
     }
 
+    // When the record is not done yet, waits until the next few are done as well, so that
+    // the calling thread wakes once for a run of records instead of once for every record.
     ScanRecord take(int index)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return bool(m_done[static_cast<size_t>(index)]); });
+        if (!m_done[static_cast<size_t>(index)]) {
+            m_awaitedBegin = index;
+            m_awaitedEnd = qMin(index + takeRun, static_cast<int>(m_done.size()));
+            m_changed.wait(lock, [&] { return isDone(m_awaitedBegin, m_awaitedEnd); });
+            m_awaitedEnd = 0;
+        }
         m_taken = index + 1;
         if (m_waitingForRoom > 0) {
             m_room.notify_all();
@@ -96,12 +114,25 @@ public:
 
 private:
     static const int aheadLimit = 4096;
+    static const int takeRun = 16;
+
+    bool isDone(int begin, int end) const
+    {
+        for (int i = begin; i < end; ++i) {
+            if (!m_done[static_cast<size_t>(i)]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::condition_variable m_room;
     int m_taken = 0;
     int m_waitingForRoom = 0;
+    int m_awaitedBegin = 0;
+    int m_awaitedEnd = 0; // 0: the calling thread is not waiting
     std::vector<ScanRecord> m_records;
     std::vector<bool> m_done;
 };
@@ -125,12 +156,14 @@ ScanRecord scanMessage(const QByteArray &bytes)
     return record;
 }
 
-void scanMessages(const MessageStore &store, int jobs, const std::function<void(int, const ScanRecord &)> &sink)
+void scanMessages(const MessageStore &store, int jobs, const ScanLineMakerFactory &newLineMaker,
+                  const std::function<void(int, const ScanRecord &)> &sink)
 {
     const int count = store.count();
     if (jobs <= 1 || count <= 1) {
+        const ScanLineMaker lineOf = newLineMaker();
         for (int i = 0; i < count; ++i) {
-            sink(i, recordFor(store, i));
+            sink(i, recordWithLine(store, i, lineOf));
         }
         return;
     }
@@ -139,10 +172,10 @@ void scanMessages(const MessageStore &store, int jobs, const std::function<void(
     std::vector<std::thread> workers;
     const int threads = qMin(jobs, count);
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
+        workers.emplace_back([&, lineOf = newLineMaker()] {
             for (int i = next++; i < count; i = next++) {
                 results.waitForRoom(i);
-                results.put(i, recordFor(store, i));
+                results.put(i, recordWithLine(store, i, lineOf));
             }
         });
     }
