@@ -29,6 +29,11 @@ bool holdsLineBreak(const QString &s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
+bool looksLikeEncodedWord(const QString &s)
+{
+    return s.contains(QLatin1String("=?"));
+}
+
 // local-part as dot-atom-text when it can be, else as a quoted-string
 // (RFC 2822 section 3.4.1).
 QString localPartAsString(const QString &local)
@@ -184,10 +189,11 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
         return address();
     }
     QByteArray rv;
-    // A raw CR or LF would end the header line: such a name travels in
+    // A raw CR or LF would end the header line, and text that reads as an
+    // encoded-word would not come back as itself: such a name travels in
     // encoded-words (RFC 2047 section 5 (3)) like any other that cannot
     // stand as it is.
-    if (isUsAscii(name()) && !holdsLineBreak(name())) {
+    if (isUsAscii(name()) && !holdsLineBreak(name()) && !looksLikeEncodedWord(name())) {
         rv = name().toLatin1();
         addQuotes(rv, false);
     } else {

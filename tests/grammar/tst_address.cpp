@@ -55,7 +55,8 @@ private Q_SLOTS:
     void prettyAddress();
     void as7BitString_data();
     void as7BitString();
-    void as7BitStringCarriesLineBreaksEncoded();
+    void as7BitStringKeepsNamesThatCannotStandAsThey_data();
+    void as7BitStringKeepsNamesThatCannotStandAsThey();
     void listFrom7BitString_data();
     void listFrom7BitString();
     void unicodeRoundTrip();
@@ -435,9 +436,16 @@ void AddressTest::as7BitString()
     QCOMPARE(mailbox.as7BitString("utf-8"), wire);
 }
 
-void AddressTest::as7BitStringCarriesLineBreaksEncoded()
+void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey_data()
 {
-    const QString name = QStringLiteral("Eve\r\nBcc: victim@example.org");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a line break and a forged header") << QStringLiteral("Eve\r\nBcc: victim@example.org");
+    QTest::newRow("text that reads as an encoded-word") << QStringLiteral("=?utf-8?q?Mallory?=");
+}
+
+void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey()
+{
+    QFETCH(QString, name);
     Types::Mailbox mailbox;
     mailbox.setName(name);
     mailbox.setAddress(QByteArray("eve@host"));
