@@ -77,10 +77,11 @@ ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
 }
 
 // Bytes that cannot stand in a header unencoded. CR and LF would start a
-// new header line, so they always travel inside an encoded-word.
+// new header line, and the other controls (HT aside) are no text of
+// RFC 5322 section 3.2.5, so they all travel inside an encoded-word.
 inline bool isTrigger(unsigned char c, bool addressHeader)
 {
-    return c >= 0x80 || c == 0x1B || c == '\r' || c == '\n'
+    return c >= 0x80 || (c < 0x20 && c != '\t') || c == 0x7F
         || (addressHeader && isEncodedWordSpecial(c));
 }
 
@@ -330,7 +331,9 @@ inline bool needsExtendedForm(unsigned char c)
 // attribute-char, RFC 2231 section 7, as far as values need it
 inline bool isPlainValueByte(unsigned char c)
 {
-    return c < 0x80 && c >= 0x20 && c != 0x7F && c != '%' && !isParameterSpecial(c);
+    // The backslash is a tspecial of RFC 2045 and so no attribute-char
+    // (RFC 2231 section 7) either.
+    return c < 0x80 && c >= 0x20 && c != 0x7F && c != '%' && c != '\\' && !isParameterSpecial(c);
 }
 
 } // namespace

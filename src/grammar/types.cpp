@@ -9,6 +9,8 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
 
+#include <algorithm>
+
 #include <QSharedData>
 #include <QUrl>
 
@@ -24,9 +26,13 @@ public:
 
 namespace {
 
-bool holdsLineBreak(const QString &s)
+// CR and LF would end the header line; the other controls (HT aside) are
+// no text of a quoted string (RFC 5322 section 3.2.4).
+bool holdsControlCharacter(const QString &s)
 {
-    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) {
+        return (c.unicode() < 0x20 && c.unicode() != '\t') || c.unicode() == 0x7F;
+    });
 }
 
 bool looksLikeEncodedWord(const QString &s)
@@ -189,11 +195,11 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
         return address();
     }
     QByteArray rv;
-    // A raw CR or LF would end the header line, and text that reads as an
-    // encoded-word would not come back as itself: such a name travels in
-    // encoded-words (RFC 2047 section 5 (3)) like any other that cannot
-    // stand as it is.
-    if (isUsAscii(name()) && !holdsLineBreak(name()) && !looksLikeEncodedWord(name())) {
+    // A control character (CR or LF would end the header line) or text
+    // that reads as an encoded-word would not come back as itself: such a
+    // name travels in encoded-words (RFC 2047 section 5 (3)) like any
+    // other that cannot stand as it is.
+    if (isUsAscii(name()) && !holdsControlCharacter(name()) && !looksLikeEncodedWord(name())) {
         rv = name().toLatin1();
         addQuotes(rv, false);
     } else {

@@ -121,6 +121,10 @@ void EncodersTest::encodedWords_data()
                                              << QByteArray("=?ISO-8859-1?Q?x=09=E9?= y");
     QTest::newRow("ESC triggers") << QStringLiteral("a \x1b b") << QByteArray("utf-8") << false
                                   << QByteArray("a =?utf-8?B?Gw==?= b");
+    QTest::newRow("other controls trigger") << QStringLiteral("a \x12 b") << QByteArray("utf-8") << false
+                                            << QByteArray("a =?utf-8?B?Eg==?= b");
+    QTest::newRow("a tab alone does not trigger") << QStringLiteral("a\tb") << QByteArray("utf-8") << false
+                                                  << QByteArray("a\tb");
     QTest::newRow("empty text") << QString() << QByteArray("utf-8") << false << QByteArray();
 }
 
@@ -321,6 +325,8 @@ void EncodersTest::extendedParameterValue_data()
     QTest::newRow("NUL does not hide later bytes")
         << QStringLiteral("a") + QChar(0) + QStringLiteral("\u00e9") << QByteArray("utf-8")
         << QByteArray("utf-8''a%00%C3%A9");
+    QTest::newRow("backslash is escaped") << QStringLiteral("\u00e9\\") << QByteArray("utf-8")
+                                          << QByteArray("utf-8''%C3%A9%5C");
     QTest::newRow("asterisk and apostrophe stay") << QStringLiteral("\u00e9*'") << QByteArray("utf-8")
                                                   << QByteArray("utf-8''%C3%A9*'");
     QTest::newRow("empty value") << QString() << QByteArray("utf-8") << QByteArray();

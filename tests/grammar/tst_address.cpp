@@ -441,6 +441,7 @@ void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("a line break and a forged header") << QStringLiteral("Eve\r\nBcc: victim@example.org");
     QTest::newRow("text that reads as an encoded-word") << QStringLiteral("=?utf-8?q?Mallory?=");
+    QTest::newRow("a control character") << QStringLiteral("Eve\x12 Smith");
 }
 
 void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey()
