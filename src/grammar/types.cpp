@@ -40,6 +40,25 @@ bool looksLikeEncodedWord(const QString &s)
     return s.contains(QLatin1String("=?"));
 }
 
+// A phrase is read back with one space between its words (RFC 5322
+// section 3.2.2): white space at its ends or in runs survives only quoted.
+bool hasWhiteSpaceToKeep(const QString &s)
+{
+    const auto isSpace = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    if (s.isEmpty()) {
+        return false;
+    }
+    if (isSpace(s.front()) || isSpace(s.back())) {
+        return true;
+    }
+    for (int i = 1; i < s.size(); ++i) {
+        if (isSpace(s.at(i)) && isSpace(s.at(i - 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // local-part as dot-atom-text when it can be, else as a quoted-string
 // (RFC 2822 section 3.4.1).
 QString localPartAsString(const QString &local)
@@ -201,7 +220,7 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
     // other that cannot stand as it is.
     if (isUsAscii(name()) && !holdsControlCharacter(name()) && !looksLikeEncodedWord(name())) {
         rv = name().toLatin1();
-        addQuotes(rv, false);
+        addQuotes(rv, hasWhiteSpaceToKeep(name()));
     } else {
         rv = toEncodedWords(name(), encCharset, true, false);
     }

@@ -15,21 +15,13 @@ namespace Headers {
 namespace Generics {
 namespace {
 
-bool holdsLineBreak(const QString &s)
-{
-    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-}
-
-// display-name = phrase (RFC 2822 section 3.4): quoted where it needs it,
-// encoded-words (RFC 2047 section 5 (3)) for non-ASCII text or line breaks.
+// display-name = phrase (RFC 2822 section 3.4), written as the display
+// name of a mailbox is: quoted or encoded where it needs it.
 QByteArray groupDisplayName(const QString &name, const QByteArray &charset)
 {
-    if (isUsAscii(name) && !holdsLineBreak(name)) {
-        QByteArray quoted = name.toLatin1();
-        addQuotes(quoted, false);
-        return quoted;
-    }
-    return toEncodedWords(name, charset, true, false);
+    Types::Mailbox named;
+    named.setName(name);
+    return named.as7BitString(charset);
 }
 
 // group = display-name ":" [group-list] ";"   (RFC 5322 section 3.4)

@@ -442,6 +442,8 @@ void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey_data()
     QTest::newRow("a line break and a forged header") << QStringLiteral("Eve\r\nBcc: victim@example.org");
     QTest::newRow("text that reads as an encoded-word") << QStringLiteral("=?utf-8?q?Mallory?=");
     QTest::newRow("a control character") << QStringLiteral("Eve\x12 Smith");
+    QTest::newRow("a run of spaces") << QStringLiteral("Eve  Smith");
+    QTest::newRow("a space at the end") << QStringLiteral("Eve ");
 }
 
 void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey()
