@@ -97,7 +97,7 @@ void HostileInputTest::corpusMessages_data()
     QTest::addColumn<QString>("path");
     const QString root = QStringLiteral(OSTREL_CORPUS_DIR);
     if (!QDir(root).exists()) {
-        return;
+        QSKIP("no corpus of real messages beside the project");
     }
     const QStringList patterns{ QStringLiteral("*.eml"), QStringLiteral("*.msg"), QStringLiteral("*.mbox"),
                                 QStringLiteral("*.txt") };
