@@ -44,8 +44,8 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
     // the grammar rejects.
     if (rewritten == written || hasControlBytes(written) || hasControlBytes(mailbox.name().toUtf8())
         || holdsEncodedWordText(mailbox.name())
-        || holdsEncodedWordText(mailbox.addrSpec().local) || mailbox.addrSpec().local.isEmpty()
-        || !isDotAtomText(mailbox.addrSpec().domain)) {
+        || mailbox.addrSpec().local.isEmpty()
+        || !isPrintableAsciiDomain(mailbox.addrSpec().domain)) {
         return;
     }
     const Types::Mailbox reread = readMailbox(written);

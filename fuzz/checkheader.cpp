@@ -90,14 +90,14 @@ bool hasOddDomain(const Base *h)
 {
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
-        if (!isDotAtomText(mailbox.addrSpec().domain)) {
+        if (!isPrintableAsciiDomain(mailbox.addrSpec().domain)) {
             return true;
         }
     }
     if (const auto *ident = dynamic_cast<const Generics::Ident *>(h)) {
         const QVector<QByteArray> ids = ident->identifiers();
         for (const QByteArray &id : ids) {
-            if (!isDotAtomText(QString::fromLatin1(id.mid(id.lastIndexOf('@') + 1)))) {
+            if (!isPrintableAsciiDomain(QString::fromLatin1(id.mid(id.lastIndexOf('@') + 1)))) {
                 return true;
             }
         }

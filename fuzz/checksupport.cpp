@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,18 +52,9 @@ bool hasControlBytes(const QByteArray &written)
     return false;
 }
 
-bool isDotAtomText(const QString &domain)
+bool isPrintableAsciiDomain(const QString &domain)
 {
-    // atext, RFC 2822 section 3.2.4, and the dots between atoms
-    static const QByteArray atextSpecials = QByteArrayLiteral("!#$%&'*+-/=?^_`{|}~.");
-    for (const QChar c : domain) {
-        const ushort u = c.unicode();
-        const bool alnum = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-        if (!alnum && (u >= 0x80 || !atextSpecials.contains(char(u)))) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(domain.cbegin(), domain.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 bool holdsEncodedWordText(const QString &text)

@@ -58,11 +58,11 @@ bool holdsEncodedWordText(const QString &text);
 bool onlyCharsetCaseDiffers(const QByteArray &written, const QByteArray &rewritten);
 
 /**
- * True when @p domain reads back as a dot-atom (atext and "."). A domain
- * literal is kept without its brackets, and one that holds other bytes
- * ("[Date:1.2.3.4]") is written in a form that the next read rejects.
+ * True when @p domain holds printable US-ASCII only, as a dot-atom or the
+ * text of a domain literal does. Other characters are written as they are
+ * and not read back the same way.
  */
-bool isDotAtomText(const QString &domain);
+bool isPrintableAsciiDomain(const QString &domain);
 
 /** True when the cursor stands inside [begin, end]. */
 inline bool cursorInRange(const char *cursor, const ExactBuffer &buffer)

@@ -2,6 +2,7 @@
 #include "foundation/encoders_p.h"
 
 #include "foundation/charclasses_p.h"
+#include "foundation/unicodetext_p.h"
 #include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
@@ -163,11 +164,6 @@ void closeIso2022Piece(const QByteArray &charset, QByteArray &bytes)
     }
 }
 
-inline int characterLengthAt(const QString &s, int pos)
-{
-    return (s.at(pos).isHighSurrogate() && pos + 1 < s.size() && s.at(pos + 1).isLowSurrogate()) ? 2 : 1;
-}
-
 // Several adjacent encoded-words for `span`, each within 75 characters and
 // cut only between whole characters: every piece is converted on its own.
 QList<QByteArray> splitIntoEncodedWords(const QString &span, const ConvertedText &converted)
@@ -270,8 +266,9 @@ QByteArray joinedWords(const QList<QByteArray> &words)
 
 } // namespace
 
-QByteArray toEncodedWords(const QString &text, const QByteArray &charset, bool addressHeader, bool allow8Bit)
+QByteArray toEncodedWords(const QString &input, const QByteArray &charset, bool addressHeader, bool allow8Bit)
 {
+    const QString text = withLoneSurrogatesReplaced(input);
     const ConvertedText converted = convertForHeader(text, charset);
     const QByteArray &bytes = converted.bytes;
     if (allow8Bit && !containsLineBreak(text)) {
@@ -338,8 +335,9 @@ inline bool isPlainValueByte(unsigned char c)
 
 } // namespace
 
-QByteArray toExtendedParameterValue(const QString &value, const QByteArray &charset)
+QByteArray toExtendedParameterValue(const QString &input, const QByteArray &charset)
 {
+    const QString value = withLoneSurrogatesReplaced(input);
     if (value.isEmpty()) {
         return QByteArray();
     }

@@ -49,7 +49,7 @@ bool parseDomain(const char *&scursor, const char *const send, QString &result, 
     if (*scursor == '[') {
         ++scursor;
         QString literal;
-        while (parseGenericQuotedString(scursor, send, literal, isCRLF, '[', ']')) {
+        while (parseQuotedStringLiterally(scursor, send, literal, isCRLF, '[', ']')) {
             if (scursor[-1] == ']') {
                 result = literal;
                 return true;
@@ -140,7 +140,7 @@ bool parseAddrSpec(const char *&scursor, const char *const send, Types::AddrSpec
         const char ch = *scursor;
         if (ch == '"') {
             ++scursor;
-            if (!parseGenericQuotedString(scursor, send, local, isCRLF)) {
+            if (!parseQuotedStringLiterally(scursor, send, local, isCRLF)) {
                 return false;
             }
         } else if (ch == '.') {

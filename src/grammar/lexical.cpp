@@ -74,11 +74,13 @@ bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send,
 }
 
 // The body of a quoted string or one piece of a comment, up to and
-// including the next `openChar` or `closeChar`.
+// including the next `openChar` or `closeChar`; encoded-words in it are
+// decoded only with `decodeEncodedWords`.
 //   qcontent = qtext / quoted-pair          (RFC 2822 section 3.2.5)
 //   ccontent = ctext / quoted-pair / comment (RFC 2822 section 3.2.3)
 bool parseQuotedPiece(const char *&scursor, const char *const send, QString &result, bool isCRLF,
-                      const char openChar, const char closeChar, const char *&encodedWordBlockedAt)
+                      const char openChar, const char closeChar, bool decodeEncodedWords,
+                      const char *&encodedWordBlockedAt)
 {
     const EncodedWordLimits limits{openChar, closeChar};
     while (scursor != send) {
@@ -136,7 +138,7 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             break;
         }
         case '=':
-            if (scursor != send && *scursor == '?'
+            if (decodeEncodedWords && scursor != send && *scursor == '?'
                 && appendEncodedWordInQuotedText(scursor, send, result, limits, encodedWordBlockedAt)) {
                 break;
             }
@@ -189,7 +191,7 @@ bool parseComment(const char *&scursor, const char *const send, QString &result,
     QString pending; // text of comments opened but not yet closed
     while (depth > 0) {
         QString piece;
-        if (!parseQuotedPiece(scursor, send, piece, isCRLF, '(', ')', encodedWordBlockedAt)) {
+        if (!parseQuotedPiece(scursor, send, piece, isCRLF, '(', ')', true, encodedWordBlockedAt)) {
             scursor = lastGood ? lastGood : bodyStart;
             return false;
         }
@@ -222,7 +224,14 @@ bool parseGenericQuotedString(const char *&scursor, const char *const send, QStr
 {
     const EncodedWordScanScope scope(send);
     const char *encodedWordBlockedAt = nullptr;
-    return parseQuotedPiece(scursor, send, result, isCRLF, openChar, closeChar, encodedWordBlockedAt);
+    return parseQuotedPiece(scursor, send, result, isCRLF, openChar, closeChar, true, encodedWordBlockedAt);
+}
+
+bool parseQuotedStringLiterally(const char *&scursor, const char *const send, QString &result, bool isCRLF,
+                                const char openChar, const char closeChar)
+{
+    const char *unused = nullptr;
+    return parseQuotedPiece(scursor, send, result, isCRLF, openChar, closeChar, false, unused);
 }
 
 // atom = [CFWS] 1*atext [CFWS]   (RFC 2822 section 3.2.4)

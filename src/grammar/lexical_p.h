@@ -17,6 +17,12 @@ void warnEightBitInAtom(unsigned char ch);
 // An 8-bit byte taken into a quoted string or a comment.
 void warnEightBitInQuotedText(unsigned char ch);
 
+// As parseGenericQuotedString, with "=?" read as plain text: RFC 2047
+// section 5 allows no encoded-word in any portion of an addr-spec, so a
+// quoted local part or a domain literal is taken as it stands.
+bool parseQuotedStringLiterally(const char *&scursor, const char *const send, QString &result, bool isCRLF,
+                                const char openChar = '"', const char closeChar = '"');
+
 inline QString latin1(const char *begin, int length)
 {
     return QString::fromLatin1(begin, length);

@@ -83,6 +83,32 @@ QString localPartAsString(const QString &local)
     return result;
 }
 
+// A domain read from a domain literal holds what stood between the
+// brackets; one with a 7-bit byte that no dot-atom can carry (as in
+// "[IPv6:2001:db8::1]") is written back as a literal, with "[", "]" and
+// "\" as quoted-pairs (RFC 2822 section 3.4.1).
+QString domainAsString(const QString &domain)
+{
+    const bool literal = std::any_of(domain.cbegin(), domain.cend(), [](QChar c) {
+        const ushort u = c.unicode();
+        return u < 0x80 && u != '.' && !isAtomChar(static_cast<unsigned char>(u));
+    });
+    if (!literal) {
+        return domain;
+    }
+    QString result;
+    result.reserve(domain.size() + 2);
+    result += QLatin1Char('[');
+    for (const QChar c : domain) {
+        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('\\')) {
+            result += QLatin1Char('\\');
+        }
+        result += c;
+    }
+    result += QLatin1Char(']');
+    return result;
+}
+
 QString asString(const AddrSpec &addrSpec, const QString &domain)
 {
     if (addrSpec.isEmpty()) {
@@ -91,7 +117,7 @@ QString asString(const AddrSpec &addrSpec, const QString &domain)
     QString result = localPartAsString(addrSpec.local);
     if (!domain.isEmpty()) {
         result += QLatin1Char('@');
-        result += domain;
+        result += domainAsString(domain);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include "foundation/charclasses_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/logging_p.h"
+#include "foundation/unicodetext_p.h"
 #include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
@@ -90,11 +91,6 @@ int sectionBudget(const QString &name, int overhead)
 {
     return qMax(minimumSectionLength,
                 maximumLineLength - 2 - name.size() - 1 - sectionNumberDigits - overhead);
-}
-
-inline int characterLengthAt(const QString &s, int pos)
-{
-    return (s.at(pos).isHighSurrogate() && pos + 1 < s.size() && s.at(pos + 1).isLowSurrogate()) ? 2 : 1;
 }
 
 // Cuts `value` between whole characters into pieces whose written form,
@@ -182,8 +178,9 @@ QByteArray outlookEncodedParameter(const QString &name, const QString &value, co
 
 } // namespace
 
-QByteArray parameterString(const QString &name, const QString &value, const QByteArray &charset)
+QByteArray parameterString(const QString &name, const QString &input, const QByteArray &charset)
 {
+    const QString value = withLoneSurrogatesReplaced(input);
     const bool ascii = isUsAscii(value);
     // A control character (CR and LF above all) never stands in a quoted
     // string: it would end the header. It goes percent-encoded.

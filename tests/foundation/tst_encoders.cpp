@@ -82,6 +82,8 @@ private Q_SLOTS:
     void eightBitAllowed();
     void longTextIsSplit_data();
     void longTextIsSplit();
+    void loneSurrogatesBecomeReplacementCharacters_data();
+    void loneSurrogatesBecomeReplacementCharacters();
     void lineBreaksTravelEncoded_data();
     void lineBreaksTravelEncoded();
     void arbitraryTextReadsBack_data();
@@ -206,6 +208,41 @@ void EncodersTest::longTextIsSplit()
 
     QByteArray usedCharset;
     QCOMPARE(Tamber::decodeRFC2047String(encoded, usedCharset), text);
+}
+
+void EncodersTest::loneSurrogatesBecomeReplacementCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+    const QChar replacement(QChar::ReplacementCharacter);
+    QTest::newRow("one word ending in a high surrogate")
+        << QStringLiteral("caf\u00e9") + QChar(0xd83d) << QStringLiteral("caf\u00e9") + replacement;
+    QTest::newRow("a reversed pair") << QString(QChar(0xde00)) + QChar(0xd83d) << QString(replacement) + replacement;
+    QString broken;
+    QString repaired;
+    for (int i = 0; i < 30; ++i) {
+        broken += QChar(0xb068);
+        broken += QChar(0xde78);
+        repaired += QChar(0xb068);
+        repaired += replacement;
+    }
+    QTest::newRow("several words, a lone surrogate at every cut") << broken << repaired;
+}
+
+// A codec given a state holds a trailing surrogate back; none may be lost
+// where a word ends, and the writing must be the same on the next round.
+void EncodersTest::loneSurrogatesBecomeReplacementCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    const QByteArray encoded = toEncodedWords(text, QByteArrayLiteral("utf-8"), true, false);
+    QString decoded;
+    QVERIFY2(decodeEncodedWords(encoded, decoded), encoded.constData());
+    QCOMPARE(decoded, readBack);
+    QCOMPARE(toEncodedWords(decoded, QByteArrayLiteral("utf-8"), true, false), encoded);
+
+    const QByteArray extended = toExtendedParameterValue(text, QByteArrayLiteral("utf-8"));
+    QVERIFY2(extended.endsWith("%EF%BF%BD"), extended.constData());
 }
 
 void EncodersTest::lineBreaksTravelEncoded_data()

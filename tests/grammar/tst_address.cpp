@@ -60,6 +60,8 @@ private Q_SLOTS:
     void listFrom7BitString_data();
     void listFrom7BitString();
     void unicodeRoundTrip();
+    void addrSpecRoundTrip_data();
+    void addrSpecRoundTrip();
     void setNameDropsBidiControls();
     void setAddressFromBytes_data();
     void setAddressFromBytes();
@@ -78,6 +80,8 @@ void AddressTest::domain_data()
     QTest::newRow("trailing dot kept") << QByteArray("host.") << true << QStringLiteral("host.") << QByteArray();
     QTest::newRow("CFWS before, none taken after") << QByteArray(" (c) a.example (d)") << true
                                                    << QStringLiteral("a.example") << QByteArray(" (d)");
+    QTest::newRow("encoded-word in a literal stays as it is")
+        << QByteArray("[=?utf-8?q?x?=]") << true << QStringLiteral("=?utf-8?q?x?=") << QByteArray();
     QTest::newRow("unclosed literal fails") << QByteArray("[1.2.3.4") << false << QString() << QByteArray();
     QTest::newRow("nothing after the comment") << QByteArray(" (c)") << false << QString() << QByteArray();
     QTest::newRow("special instead of a domain") << QByteArray(">") << false << QString() << QByteArray(">");
@@ -126,6 +130,10 @@ void AddressTest::addrSpec_data()
     QTest::newRow("empty local part") << QByteArray("@host") << true << QString() << QStringLiteral("host") << QByteArray();
     QTest::newRow("quoted local part") << QByteArray("\"john smith\"@host") << true << QStringLiteral("john smith")
                                        << QStringLiteral("host") << QByteArray();
+    // RFC 2047 section 5: no encoded-word in any portion of an addr-spec.
+    QTest::newRow("encoded-word in quoted local part stays as it is")
+        << QByteArray("\"=?windows-1251?B?wPLo6u7iYQ==?=\"@host") << true
+        << QStringLiteral("=?windows-1251?B?wPLo6u7iYQ==?=") << QStringLiteral("host") << QByteArray();
     QTest::newRow("leading and double dots accepted") << QByteArray(".a..b@host") << true << QStringLiteral(".a..b")
                                                       << QStringLiteral("host") << QByteArray();
     QTest::newRow("no at sign") << QByteArray("john") << false << QString() << QString() << QByteArray();
@@ -365,6 +373,15 @@ void AddressTest::addrSpecAsString_data()
                                       << QStringLiteral("@host");
     QTest::newRow("dots need no quotes") << QStringLiteral("a.b") << QStringLiteral("c") << QStringLiteral("a.b@c")
                                          << QStringLiteral("a.b@c");
+    QTest::newRow("address literal keeps its brackets")
+        << QStringLiteral("x") << QStringLiteral("IPv6:2001:db8::1") << QStringLiteral("x@[IPv6:2001:db8::1]")
+        << QStringLiteral("x@[IPv6:2001:db8::1]");
+    QTest::newRow("brackets in a literal are quoted")
+        << QStringLiteral("x") << QStringLiteral("a ]b\\") << QStringLiteral("x@[a \\]b\\\\]")
+        << QStringLiteral("x@[a \\]b\\\\]");
+    QTest::newRow("IPv4 literal written as a dot-atom") << QStringLiteral("x") << QStringLiteral("192.0.2.1")
+                                                        << QStringLiteral("x@192.0.2.1")
+                                                        << QStringLiteral("x@192.0.2.1");
     QTest::newRow("ACE domain shown in Unicode") << QStringLiteral("info") << QStringLiteral("xn--bcher-kva.de")
                                                  << QStringLiteral("info@xn--bcher-kva.de")
                                                  << QStringLiteral("info@bücher.de");
@@ -479,6 +496,35 @@ void AddressTest::listFrom7BitString()
         actual.append(m.address());
     }
     QCOMPARE(actual, addresses);
+}
+
+void AddressTest::addrSpecRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("address literal") << QByteArray("<x@[IPv6:2001:db8::1]>") << QByteArray("x@[IPv6:2001:db8::1]");
+    QTest::newRow("literal that reads as a header name")
+        << QByteArray("<x@[Date:1.2.3.4]>") << QByteArray("x@[Date:1.2.3.4]");
+    QTest::newRow("encoded-word in a quoted local part")
+        << QByteArray("\"=?windows-1251?B?wPLo6u7iYQ==?=\"@auracom.net")
+        << QByteArray("=?windows-1251?B?wPLo6u7iYQ==?=@auracom.net");
+    QTest::newRow("encoded-word with a space in a quoted local part")
+        << QByteArray("<\"=?utf-8?q?a_b?= c\"@host>") << QByteArray("\"=?utf-8?q?a_b?= c\"@host");
+}
+
+// What a parsed address writes reads back to the same address.
+void AddressTest::addrSpecRoundTrip()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+    Types::Mailbox mailbox;
+    mailbox.from7BitString(input);
+    QCOMPARE(mailbox.as7BitString("utf-8"), written);
+    Types::Mailbox reread;
+    reread.from7BitString(written);
+    QCOMPARE(reread.addrSpec().local, mailbox.addrSpec().local);
+    QCOMPARE(reread.addrSpec().domain, mailbox.addrSpec().domain);
 }
 
 void AddressTest::unicodeRoundTrip()

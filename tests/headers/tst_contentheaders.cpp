@@ -79,6 +79,8 @@ private Q_SLOTS:
     void longValuesBecomeContinuations_data();
     void longValuesBecomeContinuations();
     void longJapaneseFilename();
+    void loneSurrogatesInValues_data();
+    void loneSurrogatesInValues();
     void shortValuesStayInOnePiece();
 };
 
@@ -445,6 +447,38 @@ void ContentHeadersTest::longValuesBecomeContinuations()
     ContentDisposition back;
     readBackFolded(h, back);
     QCOMPARE(back.filename(), value);
+}
+
+void ContentHeadersTest::loneSurrogatesInValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("readBack");
+    const QChar replacement(QChar::ReplacementCharacter);
+    QTest::newRow("a short name ending in a high surrogate")
+        << QStringLiteral("caf\u00e9") + QChar(0xd83d) << QStringLiteral("caf\u00e9") + replacement;
+    QString broken;
+    QString repaired;
+    for (int i = 0; i < 40; ++i) {
+        broken += QChar(0xb068);
+        broken += QChar(0xde78);
+        repaired += QChar(0xb068);
+        repaired += replacement;
+    }
+    QTest::newRow("continuations with lone low surrogates") << broken << repaired;
+}
+
+// Text that no charset can hold whole: each lone surrogate comes back as
+// U+FFFD, none is dropped at the end of a section.
+void ContentHeadersTest::loneSurrogatesInValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, readBack);
+    ContentDisposition h;
+    h.setDisposition(DispositionAttachment);
+    h.setFilename(value);
+    ContentDisposition back;
+    back.from7BitString(h.as7BitString(false));
+    QCOMPARE(back.filename(), readBack);
 }
 
 void ContentHeadersTest::longJapaneseFilename()
