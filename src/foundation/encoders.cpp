@@ -40,6 +40,8 @@ QByteArray convertWithoutHeader(QTextCodec *codec, const QChar *text, int length
     return bytes;
 }
 
+} // namespace
+
 // A charset such as UTF-7 writes non-ASCII text as plain ASCII bytes: no
 // byte would mark where an encoded-word is needed, and the text would go
 // out as "+AOk-" and never read back.
@@ -54,6 +56,8 @@ bool hidesNonAsciiText(const QString &text, const QByteArray &bytes)
         return u >= 0x80 || u == 0x1B;
     });
 }
+
+namespace {
 
 // The text in the requested charset, or in UTF-8 when that charset cannot
 // represent every character; an unknown charset gives the locale's.
@@ -292,6 +296,17 @@ QByteArray toEncodedWords(const QString &input, const QByteArray &charset, bool 
     }
     const QList<QByteArray> words = splitIntoEncodedWords(textOfSpan(text, bytes, span), converted);
     return before + joinedWords(words) + after;
+}
+
+QByteArray toEncodedWordsWhole(const QString &input, const QByteArray &charset)
+{
+    const QString text = withLoneSurrogatesReplaced(input);
+    const ConvertedText converted = convertForHeader(text, charset);
+    const QByteArray word = makeEncodedWord(converted.charset, converted.bytes);
+    if (word.size() <= maximumEncodedWordLength) {
+        return word;
+    }
+    return joinedWords(splitIntoEncodedWords(text, converted));
 }
 
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)

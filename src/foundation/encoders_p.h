@@ -18,6 +18,16 @@ namespace Ostrel {
 QByteArray toEncodedWords(const QString &text, const QByteArray &charset,
                           bool addressHeader = false, bool allow8Bit = false);
 
+// The whole text as encoded-words, Q-encoded ones safe in address headers:
+// white space at its ends and in runs, which a phrase reads back as one
+// space or none (RFC 5322 section 3.2.2), is kept inside the words.
+QByteArray toEncodedWordsWhole(const QString &text, const QByteArray &charset);
+
+// True when `bytes`, `text` converted into some charset, hold only ASCII
+// although the text does not (UTF-7 and its kind): such bytes carry no mark
+// of the characters they stand for.
+bool hidesNonAsciiText(const QString &text, const QByteArray &bytes);
+
 // Address text: the structural characters stay plain bytes, the runs
 // between them go through toEncodedWords.
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset);

@@ -244,9 +244,13 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
     // that reads as an encoded-word would not come back as itself: such a
     // name travels in encoded-words (RFC 2047 section 5 (3)) like any
     // other that cannot stand as it is.
+    const bool keepWhiteSpace = hasWhiteSpaceToKeep(name());
     if (isUsAscii(name()) && !holdsControlCharacter(name()) && !looksLikeEncodedWord(name())) {
         rv = name().toLatin1();
-        addQuotes(rv, hasWhiteSpaceToKeep(name()));
+        addQuotes(rv, keepWhiteSpace);
+    } else if (keepWhiteSpace) {
+        // Plain words beside the encoded ones would lose their spaces.
+        rv = toEncodedWordsWhole(name(), encCharset);
     } else {
         rv = toEncodedWords(name(), encCharset, true, false);
     }

@@ -72,7 +72,8 @@ QByteArray inCharset(const QString &text, const QTextCodec *codec)
 
 // The charset named in an extended value: us-ascii for ASCII text (which
 // only control characters send there), the header's charset when it can
-// hold the value, else UTF-8, so that no character turns into "?".
+// hold the value in bytes that mark it, else UTF-8, so that no character
+// turns into "?".
 QByteArray extendedValueCharset(const QString &value, const QByteArray &charset)
 {
     if (isUsAscii(value)) {
@@ -80,7 +81,10 @@ QByteArray extendedValueCharset(const QString &value, const QByteArray &charset)
     }
     if (!charset.isEmpty()) {
         const QTextCodec *codec = Tamber::textCodecForName(charset);
-        if (codec && codec->canEncode(value)) {
+        // Every section is converted on its own, which a charset like UTF-7
+        // (a character spread over several plain ASCII bytes) does not
+        // survive.
+        if (codec && codec->canEncode(value) && !hidesNonAsciiText(value, inCharset(value, codec))) {
             return charset;
         }
     }

@@ -461,6 +461,10 @@ void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey_data()
     QTest::newRow("a control character") << QStringLiteral("Eve\x12 Smith");
     QTest::newRow("a run of spaces") << QStringLiteral("Eve  Smith");
     QTest::newRow("a space at the end") << QStringLiteral("Eve ");
+    QTest::newRow("a run of spaces before non-ASCII words") << QString::fromUtf8("Eve  Smith Jörg");
+    QTest::newRow("spaces around a long non-ASCII name")
+        << QStringLiteral(" ") + QString::fromUtf8("Jörg Müller ").repeated(8);
+    QTest::newRow("a run of spaces after an encoded-word look-alike") << QStringLiteral("=?x?q?y?=  Eve");
 }
 
 void AddressTest::as7BitStringKeepsNamesThatCannotStandAsThey()

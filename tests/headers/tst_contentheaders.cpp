@@ -179,6 +179,11 @@ void ContentHeadersTest::extendedValueCharset_data()
     QTest::newRow("Japanese text in a Latin-1 header goes UTF-8") << QByteArray("attachment")
                                                                   << QString::fromUtf8("日本.txt")
                                                                   << QByteArray("attachment; filename*=UTF-8''%E6%97%A5");
+    // Each RFC 2231 section is converted on its own; UTF-7 would cut its
+    // shifted runs apart.
+    QTest::newRow("a UTF-7 header writes UTF-8") << QByteArray("attachment; filename*=UTF-7''a+AOk-")
+                                                 << QString::fromUtf8("Grüße.txt")
+                                                 << QByteArray("attachment; filename*=UTF-8''Gr%C3%BC");
     QTest::newRow("ASCII with a control character is us-ascii") << QByteArray("attachment")
                                                                 << QStringLiteral("a\tb")
                                                                 << QByteArray("attachment; filename*=us-ascii''a%09b");
