@@ -83,17 +83,29 @@ QString localPartAsString(const QString &local)
     return result;
 }
 
+// True when the domain reads back as the dot-atom it stands for: runs of
+// atext joined by single dots, a trailing dot allowed as parseDomain()
+// keeps one. Non-ASCII text (a pretty domain) counts as atext here.
+bool readsAsDotAtom(const QString &domain)
+{
+    QChar previous = QLatin1Char('.');
+    for (const QChar c : domain) {
+        const ushort u = c.unicode();
+        if (u == '.' ? previous == QLatin1Char('.') : (u < 0x80 && !isAtomChar(static_cast<unsigned char>(u)))) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
 // A domain read from a domain literal holds what stood between the
-// brackets; one with a 7-bit byte that no dot-atom can carry (as in
+// brackets; one that would not read back as a dot-atom (as in
 // "[IPv6:2001:db8::1]") is written back as a literal, with "[", "]" and
 // "\" as quoted-pairs (RFC 2822 section 3.4.1).
 QString domainAsString(const QString &domain)
 {
-    const bool literal = std::any_of(domain.cbegin(), domain.cend(), [](QChar c) {
-        const ushort u = c.unicode();
-        return u < 0x80 && u != '.' && !isAtomChar(static_cast<unsigned char>(u));
-    });
-    if (!literal) {
+    if (readsAsDotAtom(domain)) {
         return domain;
     }
     QString result;

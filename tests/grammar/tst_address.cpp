@@ -379,6 +379,10 @@ void AddressTest::addrSpecAsString_data()
     QTest::newRow("brackets in a literal are quoted")
         << QStringLiteral("x") << QStringLiteral("a ]b\\") << QStringLiteral("x@[a \\]b\\\\]")
         << QStringLiteral("x@[a \\]b\\\\]");
+    QTest::newRow("empty labels need the brackets") << QStringLiteral("x") << QStringLiteral("a..b")
+                                                    << QStringLiteral("x@[a..b]") << QStringLiteral("x@[a..b]");
+    QTest::newRow("a trailing dot reads back as it is") << QStringLiteral("x") << QStringLiteral("host.")
+                                                        << QStringLiteral("x@host.") << QStringLiteral("x@host.");
     QTest::newRow("IPv4 literal written as a dot-atom") << QStringLiteral("x") << QStringLiteral("192.0.2.1")
                                                         << QStringLiteral("x@192.0.2.1")
                                                         << QStringLiteral("x@192.0.2.1");
@@ -508,6 +512,8 @@ void AddressTest::addrSpecRoundTrip_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("address literal") << QByteArray("<x@[IPv6:2001:db8::1]>") << QByteArray("x@[IPv6:2001:db8::1]");
+    QTest::newRow("literal with an empty label") << QByteArray("<x@[207.202..116263]>")
+                                                 << QByteArray("x@[207.202..116263]");
     QTest::newRow("literal that reads as a header name")
         << QByteArray("<x@[Date:1.2.3.4]>") << QByteArray("x@[Date:1.2.3.4]");
     QTest::newRow("encoded-word in a quoted local part")
