@@ -40,11 +40,12 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
 {
     const QByteArray written = mailbox.as7BitString(QByteArrayLiteral("utf-8"));
     const QByteArray rewritten = rewriteMailbox(written);
-    // A mailbox with an empty local part is written as "<@domain>", which
-    // the grammar rejects.
+    // A mailbox with an empty local part is written as "<@domain>", and
+    // one with an empty domain literal as its local part alone, which the
+    // grammar rejects.
     if (rewritten == written || hasControlBytes(written) || hasControlBytes(mailbox.name().toUtf8())
         || holdsEncodedWordText(mailbox.name())
-        || mailbox.addrSpec().local.isEmpty()
+        || mailbox.addrSpec().local.isEmpty() || mailbox.addrSpec().domain.isEmpty()
         || !isPrintableAsciiDomain(mailbox.addrSpec().domain)) {
         return;
     }

@@ -70,16 +70,18 @@ bool hasLoneSurrogate(const QString &text)
 }
 
 // A mailbox read with an empty local part (from text such as
-// "a@b@c (name)") is written as "<@domain>", which the address grammar
-// rejects, and with it the whole list.
-bool hasEmptyLocalPart(const Base *h, const QByteArray &value)
+// "a@b@c (name)") is written as "<@domain>", and one with an empty domain
+// literal ("a@[]") as its local part alone: the address grammar rejects
+// both, and with them the whole list.
+bool hasEmptyAddressHalf(const Base *h, const QByteArray &value)
 {
     if (dynamic_cast<const ReturnPath *>(h)) {
         return value.startsWith("<@"); // the path, written as "<" mailbox ">"
     }
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
-        if (mailbox.addrSpec().local.isEmpty()) {
+        const Ostrel::Types::AddrSpec &address = mailbox.addrSpec();
+        if (address.local.isEmpty() != address.domain.isEmpty()) {
             return true;
         }
     }
@@ -237,7 +239,7 @@ void checkNamed(const char *name, const QByteArray &input)
     if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
         && !hasLoneSurrogate(text)
         && !hasYearBeyondWriting(h.get())
-        && !extendedValueWithBackslash(value) && !hasEmptyLocalPart(h.get(), value)
+        && !extendedValueWithBackslash(value) && !hasEmptyAddressHalf(h.get(), value)
         && !hasOddDomain(h.get())) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
         const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
