@@ -40,7 +40,15 @@ QByteArray convertWithoutHeader(QTextCodec *codec, const QChar *text, int length
     return bytes;
 }
 
+// MIBenum of UTF-7 in the IANA character set registry
+constexpr int utf7Mib = 1012;
+
 } // namespace
+
+bool isUtf7(const QTextCodec *codec)
+{
+    return codec && codec->mibEnum() == utf7Mib;
+}
 
 // A charset such as UTF-7 writes non-ASCII text as plain ASCII bytes: no
 // byte would mark where an encoded-word is needed, and the text would go
@@ -73,7 +81,7 @@ ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
     }
     int invalidChars = 0;
     result.bytes = convertWithoutHeader(result.codec, text.constData(), text.size(), &invalidChars);
-    if (invalidChars > 0 || hidesNonAsciiText(text, result.bytes)) {
+    if (invalidChars > 0 || isUtf7(result.codec) || hidesNonAsciiText(text, result.bytes)) {
         result.codec = QTextCodec::codecForMib(106); // UTF-8
         result.bytes = text.toUtf8();
         result.charset = QByteArrayLiteral("utf-8");

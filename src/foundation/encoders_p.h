@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextCodec;
+
 namespace Ostrel {
 
 // The text in `charset` (or UTF-8 when the charset cannot hold it) with the
@@ -22,6 +24,11 @@ QByteArray toEncodedWords(const QString &text, const QByteArray &charset,
 // white space at its ends and in runs, which a phrase reads back as one
 // space or none (RFC 5322 section 3.2.2), is kept inside the words.
 QByteArray toEncodedWordsWhole(const QString &text, const QByteArray &charset);
+
+// UTF-7 (RFC 2152) writes every character outside its direct set as a
+// base64 run in plain ASCII, and Qt's converter leaves the last run of a
+// text unfinished ("+AO" for U+00E9): the writers never write in it.
+bool isUtf7(const QTextCodec *codec);
 
 // True when `bytes`, `text` converted into some charset, hold only ASCII
 // although the text does not (UTF-7 and its kind): such bytes carry no mark

@@ -84,7 +84,8 @@ QByteArray extendedValueCharset(const QString &value, const QByteArray &charset)
         // Every section is converted on its own, which a charset like UTF-7
         // (a character spread over several plain ASCII bytes) does not
         // survive.
-        if (codec && codec->canEncode(value) && !hidesNonAsciiText(value, inCharset(value, codec))) {
+        if (codec && !isUtf7(codec) && codec->canEncode(value)
+            && !hidesNonAsciiText(value, inCharset(value, codec))) {
             return charset;
         }
     }

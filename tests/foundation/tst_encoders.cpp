@@ -119,6 +119,12 @@ void EncodersTest::encodedWords_data()
         << QStringLiteral("\u03a9mega") << QByteArray("ISO-8859-1") << false << QByteArray("=?utf-8?B?zqltZWdh?=");
     QTest::newRow("UTF-7 would hide the non-ASCII word: UTF-8 instead")
         << QStringLiteral("Die Fr\u00f6sche") << QByteArray("UTF-7") << false << QByteArray("Die =?utf-8?B?RnLDtnNjaGU=?=");
+    // Qt's UTF-7 converter leaves a final base64 run unfinished, and writes
+    // "+" as "+-" even in plain text.
+    QTest::newRow("UTF-7 header, a control character goes UTF-8")
+        << QStringLiteral("a \x12") << QByteArray("UTF-7") << false << QByteArray("a =?utf-8?B?Eg==?=");
+    QTest::newRow("UTF-7 header, a plus sign stays as it is")
+        << QStringLiteral("1+1") << QByteArray("UTF-7") << false << QByteArray("1+1");
     QTest::newRow("tab belongs to the word") << QStringLiteral("x\t\u00e9 y") << QByteArray("ISO-8859-1") << false
                                              << QByteArray("=?ISO-8859-1?Q?x=09=E9?= y");
     QTest::newRow("ESC triggers") << QStringLiteral("a \x1b b") << QByteArray("utf-8") << false

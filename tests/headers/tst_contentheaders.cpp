@@ -184,6 +184,9 @@ void ContentHeadersTest::extendedValueCharset_data()
     QTest::newRow("a UTF-7 header writes UTF-8") << QByteArray("attachment; filename*=UTF-7''a+AOk-")
                                                  << QString::fromUtf8("Grüße.txt")
                                                  << QByteArray("attachment; filename*=UTF-8''Gr%C3%BC");
+    QTest::newRow("a UTF-7 header, a NUL byte") << QByteArray("attachment; filename*=UTF-7''a+AOk-")
+                                                << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                                                << QByteArray("attachment; filename*=UTF-8''a%00b");
     QTest::newRow("ASCII with a control character is us-ascii") << QByteArray("attachment")
                                                                 << QStringLiteral("a\tb")
                                                                 << QByteArray("attachment; filename*=us-ascii''a%09b");
