@@ -91,7 +91,9 @@ bool readsAsDotAtom(const QString &domain)
     QChar previous = QLatin1Char('.');
     for (const QChar c : domain) {
         const ushort u = c.unicode();
-        if (u == '.' ? previous == QLatin1Char('.') : (u < 0x80 && !isAtomChar(static_cast<unsigned char>(u)))) {
+        const bool emptyLabel = u == '.' && previous == QLatin1Char('.');
+        const bool special = u != '.' && u < 0x80 && !isAtomChar(static_cast<unsigned char>(u));
+        if (emptyLabel || special) {
             return false;
         }
         previous = c;
