@@ -32,10 +32,10 @@ QByteArray rewriteMailbox(const QByteArray &written)
 
 // A mailbox written once reads back to the same written form. One loss is
 // in the rules: a US-ASCII display name is quoted only for the specials of
-// addQuotes, so white space in it reads back simplified; such a
-// form must be stable after the next round. Control bytes are not
-// encoded either, and may be lost (see hasControlBytes()), and text that
-// looks like an encoded-word is decoded on the next read.
+// addQuotes and for runs of white space, so a single tab in it reads back
+// as a space; such a form must be stable after the next round. Control
+// bytes in the address are written as they are, and may be lost (see
+// hasControlBytes()).
 void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
 {
     const QByteArray written = mailbox.as7BitString(QByteArrayLiteral("utf-8"));
@@ -43,8 +43,7 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
     // A mailbox with an empty local part is written as "<@domain>", and
     // one with an empty domain literal as its local part alone, which the
     // grammar rejects.
-    if (rewritten == written || hasControlBytes(written) || hasControlBytes(mailbox.name().toUtf8())
-        || holdsEncodedWordText(mailbox.name())
+    if (rewritten == written || hasControlBytes(written)
         || mailbox.addrSpec().local.isEmpty() || mailbox.addrSpec().domain.isEmpty()
         || !isPrintableAsciiDomain(mailbox.addrSpec().domain)) {
         return;

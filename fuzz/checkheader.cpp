@@ -54,21 +54,6 @@ bool hasYearBeyondWriting(const Base *h)
     return year < 0 || year > 9999;
 }
 
-// Text decoded from a broken UTF-7 or UTF-16 encoded-word may hold lone
-// surrogates, which no charset can write: they become U+FFFD on writing.
-bool hasLoneSurrogate(const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A mailbox read with an empty local part (from text such as
 // "a@b@c (name)") is written as "<@domain>", and one with an empty domain
 // literal ("a@[]") as its local part alone: the address grammar rejects
@@ -237,7 +222,6 @@ void checkNamed(const char *name, const QByteArray &input)
     // Written once, a value reads back to the same written form.
     const QByteArray again = rewrite(name, value);
     if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
-        && !hasLoneSurrogate(text)
         && !hasYearBeyondWriting(h.get())
         && !extendedValueWithBackslash(value) && !hasEmptyAddressHalf(h.get(), value)
         && !hasOddDomain(h.get())) {
