@@ -73,6 +73,8 @@ bool hasEmptyAddressHalf(const Base *h, const QByteArray &value)
     return false;
 }
 
+// A domain with 8-bit or control characters (from a domain literal) is
+// written as it is, and the next read rejects it.
 bool hasOddDomain(const Base *h)
 {
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
@@ -88,6 +90,11 @@ bool hasOddDomain(const Base *h)
                 return true;
             }
         }
+    }
+    if (dynamic_cast<const ReturnPath *>(h)) {
+        const QByteArray path = h->as7BitString(false); // "<" addr-spec ">"
+        const int at = path.lastIndexOf('@');
+        return at >= 0 && !isPrintableAsciiDomain(QString::fromLatin1(path.mid(at + 1).chopped(1)));
     }
     return false;
 }
