@@ -1,5 +1,5 @@
 // Growth of the worst cases: each generated hostile input at sizes n, 2n,
-// 4n, ..., with the time (median of three repetitions) and the peak heap of
+// 4n, ..., with the time (median of five repetitions) and the peak heap of
 // each step, and at the end the time ratio of every doubling (linear growth
 // keeps it within 2.5).
 #include "worstcases.h"
@@ -10,6 +10,8 @@
 
 #include <QMap>
 #include <QVector>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -100,7 +102,8 @@ void registerGrowth()
     QVector<WorstCase> cases = OstrelFuzz::worstCases();
     cases.prepend({ "baseline-copy", 10 * 1024 * 1024, &baselineInput, &baselineCopy });
     for (const WorstCase &worst : cases) {
-        const int first = qMax(1, worst.fullSize >> (Steps - 1));
+        const int largest = worst.growthSize > 0 ? worst.growthSize : worst.fullSize;
+        const int first = qMax(1, largest >> (Steps - 1));
         const std::string name = std::string("growth/") + worst.name;
         benchmark::internal::Benchmark *family = benchmark::RegisterBenchmark(name.c_str(), &growthStep, worst);
         for (int step = 0; step < Steps; ++step) {
@@ -109,7 +112,7 @@ void registerGrowth()
         family->Unit(benchmark::kMillisecond)
             ->Complexity(benchmark::oN)
             ->MinTime(0.1)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
 }
@@ -118,6 +121,12 @@ void registerGrowth()
 
 int main(int argc, char **argv)
 {
+    // Freed memory stays with the program, so that every iteration after
+    // the first reuses pages already mapped: what is timed is the work, not
+    // the kernel handing out fresh pages, which in a virtual machine costs
+    // more the larger the step.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, -1);
     OstrelFuzz::quietLogging();
     registerGrowth();
     benchmark::Initialize(&argc, argv);

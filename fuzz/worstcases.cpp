@@ -468,8 +468,14 @@ void runBase64Body(const QByteArray &input, int n)
 QVector<WorstCase> worstCases()
 {
     return {
-        { "nested-multipart", 100000, &nestedMultipart, &runNested },
-        { "nested-message", 100000, &nestedMessage, &runNested },
+        // Its working set crosses the last-level cache within the steps of
+        // its full size, which alone makes that doubling cost more than
+        // twice: the growth benchmark keeps below the cache (the larger
+        // steps take seconds).
+        { "nested-multipart", 100000, &nestedMultipart, &runNested, 25000 },
+        // Its smallest step fits the second-level cache and the next does
+        // not: the growth benchmark starts past it.
+        { "nested-message", 100000, &nestedMessage, &runNested, 200000 },
         { "header-lines", 100000, &manyHeaderLines, &runHeaderLines },
         { "long-subject", 10 * 1024 * 1024, &longSubject, &runLongSubject },
         { "long-unbreakable-line", 10 * 1024 * 1024, &longUnbreakableLine, &runLongUnbreakable },
@@ -485,13 +491,15 @@ QVector<WorstCase> worstCases()
         { "almost-boundaries", 100000, &almostBoundaries, &runAlmostBoundaries },
         { "yenc-huge-sizes", 10000, &yencHugeSizes, &runYencHugeSizes },
         { "uuencoded-m-lines", 1024 * 1024, &uuencodedMLines, &runUuencodedMLines },
-        { "uuencoded-pieces", 100000, &uuencodedPieces, &runUuencodedPieces },
+        // As nested-multipart, but the growth benchmark goes beyond the cache.
+        { "uuencoded-pieces", 100000, &uuencodedPieces, &runUuencodedPieces, 3200000 },
         { "nested-comments", 100000, &nestedComments, &runNestedComments },
         { "many-references", 100000, &manyReferences, &runReferences },
         { "many-parameters", 100000, &manyParameters, &runParameters },
         { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary },
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
-        { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body },
+        // Its working set is five times its size: as uuencoded-pieces.
+        { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
     };
 }
 

@@ -16,6 +16,8 @@ struct WorstCase {
     QByteArray (*make)(int n);
     /** Feeds the input to its entry point and checks the result for size n. */
     void (*run)(const QByteArray &input, int n);
+    /** The largest size of the growth benchmark; 0 for fullSize. */
+    int growthSize = 0;
 };
 
 QVector<WorstCase> worstCases();
