@@ -61,7 +61,8 @@ bool hasYearBeyondWriting(const Base *h)
 bool hasEmptyAddressHalf(const Base *h, const QByteArray &value)
 {
     if (dynamic_cast<const ReturnPath *>(h)) {
-        return value.startsWith("<@"); // the path, written as "<" mailbox ">"
+        // the path, written as "<" addr-spec ">"
+        return value.startsWith("<@") || (value.size() > 2 && !value.contains('@'));
     }
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
