@@ -4,8 +4,6 @@
 
 #include <ostrel/headers.h>
 
-#include <QRegularExpression>
-
 #include <memory>
 
 namespace OstrelFuzz {
@@ -76,7 +74,7 @@ bool hasEmptyAddressHalf(const Base *h, const QByteArray &value)
 
 // A domain with 8-bit or control characters (from a domain literal) is
 // written as it is, and the next read rejects it.
-bool hasOddDomain(const Base *h)
+bool hasOddDomain(const Base *h, const QByteArray &value)
 {
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
@@ -93,9 +91,9 @@ bool hasOddDomain(const Base *h)
         }
     }
     if (dynamic_cast<const ReturnPath *>(h)) {
-        const QByteArray path = h->as7BitString(false); // "<" addr-spec ">"
-        const int at = path.lastIndexOf('@');
-        return at >= 0 && !isPrintableAsciiDomain(QString::fromLatin1(path.mid(at + 1).chopped(1)));
+        // the path, written as "<" addr-spec ">"
+        const int at = value.lastIndexOf('@');
+        return at >= 0 && !isPrintableAsciiDomain(QString::fromLatin1(value.mid(at + 1).chopped(1)));
     }
     return false;
 }
@@ -104,15 +102,13 @@ bool hasOddDomain(const Base *h)
 // of addQuotes, so white space in a name reads back simplified (a name of
 // white space alone as none): a loss the writing rules of the address
 // headers make. The addresses stay.
-bool onlyNameSpacesDiffer(const Base *h, const char *name, const QByteArray &value)
+bool onlyNameSpacesDiffer(const Base *h, const Base *reread)
 {
     const QVector<Ostrel::Types::Mailbox> before = mailboxesOf(h);
     if (before.isEmpty()) {
         return false;
     }
-    std::unique_ptr<Base> again(createHeader(QByteArray(name)));
-    again->from7BitString(value);
-    const QVector<Ostrel::Types::Mailbox> after = mailboxesOf(again.get());
+    const QVector<Ostrel::Types::Mailbox> after = mailboxesOf(reread);
     if (after.size() != before.size()) {
         return false;
     }
@@ -125,21 +121,17 @@ bool onlyNameSpacesDiffer(const Base *h, const char *name, const QByteArray &val
     return true;
 }
 
-// toExtendedParameterValue() copies a backslash (an RFC 2045 tspecial, but
-// not one of its parameter specials) as it is, and the grammar cannot read
-// an extended value that holds one: the parameter is lost on the next read.
-bool extendedValueWithBackslash(const QByteArray &written)
-{
-    static const QRegularExpression extended(QStringLiteral("\\*=[^;]*\\\\"));
-    return extended.match(QString::fromLatin1(written)).hasMatch();
-}
-
 // The written value of a header read from @p value.
-QByteArray rewrite(const char *name, const QByteArray &value)
+std::unique_ptr<Base> readBack(const char *name, const QByteArray &value)
 {
     std::unique_ptr<Base> h = makeHeader(name, value);
     h->from7BitString(value);
-    return h->as7BitString(false);
+    return h;
+}
+
+QByteArray rewrite(const char *name, const QByteArray &value)
+{
+    return readBack(name, value)->as7BitString(false);
 }
 
 void checkStructuredParse(const char *name, const QByteArray &input)
@@ -190,15 +182,13 @@ QVector<QByteArray> namedGroups(const Newsgroups *h)
 
 // An empty group name (two commas in a row) is written back as two commas,
 // which read as one empty name less: the named groups stay.
-bool sameNamedGroups(const Base *h, const char *name, const QByteArray &value)
+bool sameNamedGroups(const Base *h, const Base *reread)
 {
     const auto *groups = dynamic_cast<const Newsgroups *>(h);
     if (!groups) {
         return false;
     }
-    std::unique_ptr<Base> again(createHeader(QByteArray(name)));
-    again->from7BitString(value);
-    return namedGroups(groups) == namedGroups(static_cast<const Newsgroups *>(again.get()));
+    return namedGroups(groups) == namedGroups(static_cast<const Newsgroups *>(reread));
 }
 
 void requireSettles(const char *name, const QByteArray &written, const QByteArray &shown)
@@ -228,14 +218,15 @@ void checkNamed(const char *name, const QByteArray &input)
     const QString text = h->asUnicodeString();
 
     // Written once, a value reads back to the same written form.
-    const QByteArray again = rewrite(name, value);
+    const std::unique_ptr<Base> reread = readBack(name, value);
+    const QByteArray again = reread->as7BitString(false);
     if (again != value && !hasControlBytes(value) && !hasControlBytes(text.toUtf8()) && !holdsEncodedWordText(text)
         && !hasYearBeyondWriting(h.get())
-        && !extendedValueWithBackslash(value) && !hasEmptyAddressHalf(h.get(), value)
-        && !hasOddDomain(h.get())) {
+        && !hasEmptyAddressHalf(h.get(), value)
+        && !hasOddDomain(h.get(), value)) {
         const QByteArray shown = QByteArray(name) + ": " + input + "\n => " + value + "\n => " + again;
-        const bool spaceRuns = onlyNameSpacesDiffer(h.get(), name, value);
-        if (sameNamedGroups(h.get(), name, value)) {
+        const bool spaceRuns = onlyNameSpacesDiffer(h.get(), reread.get());
+        if (sameNamedGroups(h.get(), reread.get())) {
             // nothing lost but empty group names
         } else if (settlesOnly(h.get())) {
             requireSettles(name, again, shown);

@@ -93,6 +93,13 @@ inline bool isParameterSpecial(unsigned char c)
     return CharClasses::isMember(CharClasses::parameterSpecialTable, c);
 }
 
+// Escaped in RFC 2231 values: the parameter specials and the backslash, a
+// tspecial of RFC 2045 and so no attribute-char (RFC 2231 section 7) either.
+inline bool isSpecialInExtendedValue(unsigned char c)
+{
+    return c == '\\' || isParameterSpecial(c);
+}
+
 } // namespace Ostrel
 
 #endif

@@ -68,7 +68,8 @@ bool hidesNonAsciiText(const QString &text, const QByteArray &bytes)
 namespace {
 
 // The text in the requested charset, or in UTF-8 when that charset cannot
-// represent every character; an unknown charset gives the locale's.
+// represent every character or is UTF-7 (see isUtf7()); an unknown charset
+// gives the locale's.
 ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
 {
     ConvertedText result;
@@ -79,13 +80,16 @@ ConvertedText convertForHeader(const QString &text, const QByteArray &charset)
     } else {
         result.charset = charset.isEmpty() ? result.codec->name() : charset;
     }
-    int invalidChars = 0;
-    result.bytes = convertWithoutHeader(result.codec, text.constData(), text.size(), &invalidChars);
-    if (invalidChars > 0 || isUtf7(result.codec) || hidesNonAsciiText(text, result.bytes)) {
-        result.codec = QTextCodec::codecForMib(106); // UTF-8
-        result.bytes = text.toUtf8();
-        result.charset = QByteArrayLiteral("utf-8");
+    if (!isUtf7(result.codec)) {
+        int invalidChars = 0;
+        result.bytes = convertWithoutHeader(result.codec, text.constData(), text.size(), &invalidChars);
+        if (invalidChars == 0 && !hidesNonAsciiText(text, result.bytes)) {
+            return result;
+        }
     }
+    result.codec = QTextCodec::codecForMib(106); // UTF-8
+    result.bytes = text.toUtf8();
+    result.charset = QByteArrayLiteral("utf-8");
     return result;
 }
 
@@ -351,9 +355,7 @@ inline bool needsExtendedForm(unsigned char c)
 // attribute-char, RFC 2231 section 7, as far as values need it
 inline bool isPlainValueByte(unsigned char c)
 {
-    // The backslash is a tspecial of RFC 2045 and so no attribute-char
-    // (RFC 2231 section 7) either.
-    return c < 0x80 && c >= 0x20 && c != 0x7F && c != '%' && c != '\\' && !isParameterSpecial(c);
+    return c < 0x80 && c >= 0x20 && c != 0x7F && c != '%' && !isSpecialInExtendedValue(c);
 }
 
 } // namespace

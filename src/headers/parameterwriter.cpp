@@ -40,7 +40,7 @@ bool holdsControlCharacter(const QString &value)
 // in an extended value.
 bool isAttributeChar(unsigned char c)
 {
-    return c > 0x20 && c < 0x7F && c != '%' && c != '*' && c != '\'' && !isParameterSpecial(c);
+    return c > 0x20 && c < 0x7F && c != '%' && c != '*' && c != '\'' && !isSpecialInExtendedValue(c);
 }
 
 QByteArray percentEncoded(const QByteArray &bytes)

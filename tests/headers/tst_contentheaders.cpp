@@ -436,6 +436,8 @@ void ContentHeadersTest::longValuesBecomeContinuations_data()
     QTest::newRow("a long ASCII name with quotes and backslashes")
         << QStringLiteral("a\"b\\c ").repeated(40);
     QTest::newRow("a long Latin-1 name") << QString::fromUtf8("Grüße aus Köln ").repeated(12);
+    QTest::newRow("a long non-ASCII path with backslashes")
+        << QString::fromUtf8("C:\\Users\\Jörg\\Documents\\") + QStringLiteral("report-").repeated(10);
     QTest::newRow("characters outside the BMP") << QString::fromUtf8("😀").repeated(40);
     QTest::newRow("ASCII with a control character") << QStringLiteral("a").repeated(200) + QStringLiteral("\n");
 }
