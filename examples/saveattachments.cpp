@@ -1,0 +1,72 @@
+// Saves the attachments of a message into a folder, under names that
+// cannot leave the folder nor overwrite a file.
+//   saveattachments FILE FOLDER
+#include <ostrel/ostrel.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+//! [safe name]
+// The name the sender suggests (RFC 2183 filename, else the Content-Type
+// name), reduced to its last path component without control characters
+// or leading dots; "attachment-N" when nothing is left.
+static QString safeFileName(Ostrel::Content *attachment, int number)
+{
+    const Ostrel::Headers::ContentDisposition *disposition = attachment->contentDisposition(false);
+    const Ostrel::Headers::ContentType *type = attachment->contentType(false);
+    QString name = disposition ? disposition->filename() : QString();
+    if (name.isEmpty() && type) {
+        name = type->name();
+    }
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    QString safe;
+    for (const QChar c : qAsConst(name)) {
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
+            safe += c;
+        }
+    }
+    while (safe.startsWith(QLatin1Char('.'))) {
+        safe.remove(0, 1);
+    }
+    return safe.isEmpty() ? QStringLiteral("attachment-%1").arg(number) : safe;
+}
+//! [safe name]
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: saveattachments FILE FOLDER\n";
+        return 2;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly) || !folder.exists()) {
+        QTextStream(stderr) << "saveattachments: cannot read the message or the folder\n";
+        return 1;
+    }
+    Ostrel::Message message;
+    message.setContent(Ostrel::CRLFtoLF(file.readAll()));
+    message.parse();
+
+    //! [save]
+    int number = 0;
+    for (Ostrel::Content *attachment : message.attachments()) {
+        QFile target(folder.filePath(safeFileName(attachment, ++number)));
+        // NewOnly: an existing file (or a link planted there) is never written through.
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            QTextStream(stderr) << "saveattachments: not saved: " << target.fileName() << '\n';
+            continue;
+        }
+        const QByteArray bytes = attachment->decodedContent();
+        target.write(bytes);
+        out << "saved " << folder.relativeFilePath(target.fileName()) << " (" << bytes.size() << " bytes)\n";
+    }
+    //! [save]
+    return 0;
+}

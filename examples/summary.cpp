@@ -1,0 +1,67 @@
+// Reads a message and prints its summary and its part tree.
+//   summary FILE
+#include <ostrel/ostrel.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+// One line per node: its part path ("0" for the message itself), its
+// media type and, for a leaf, the size of its decoded body.
+static int printTree(Ostrel::Content *node, QTextStream &out, int depth)
+{
+    const QString path = node->isTopLevel() ? QStringLiteral("0") : node->index().toString();
+    out << QString(depth * 2, QLatin1Char(' ')) << path << "  ";
+    const Ostrel::Headers::ContentType *type = node->contentType(false);
+    out << (type ? QString::fromLatin1(type->mimeType()) : QStringLiteral("text/plain"));
+    const QVector<Ostrel::Content *> children = node->contents();
+    if (children.isEmpty()) {
+        out << "  " << node->decodedContent().size() << " bytes";
+    }
+    out << '\n';
+    int count = 1;
+    for (Ostrel::Content *child : children) {
+        count += printTree(child, out, depth + 1);
+    }
+    return count;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: summary FILE\n";
+        return 2;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << "summary: cannot read " << file.fileName() << '\n';
+        return 1;
+    }
+
+    //! [read]
+    Ostrel::Message message;
+    message.setContent(Ostrel::CRLFtoLF(file.readAll()));
+    message.parse();
+    //! [read]
+
+    //! [summary]
+    // Reading only: pass false, so that no empty header is created.
+    if (const Ostrel::Headers::From *from = message.from(false)) {
+        out << "From: " << from->displayString() << '\n';
+    }
+    if (const Ostrel::Headers::Subject *subject = message.subject(false)) {
+        out << "Subject: " << subject->asUnicodeString() << '\n';
+    }
+    if (const Ostrel::Headers::Date *date = message.date(false)) {
+        out << "Date: " << date->dateTime().toString(Qt::ISODate) << '\n';
+    }
+    out << "Attachments: " << message.attachments().size() << '\n';
+    //! [summary]
+
+    const int nodes = printTree(&message, out, 0);
+    out << nodes << " nodes\n";
+    return 0;
+}
