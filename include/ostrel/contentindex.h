@@ -15,25 +15,36 @@ class ContentIndexPrivate;
  * from the outermost level inwards, written as decimal numbers joined by
  * "." (for example "2.1", the first sub-part of the second part).
  *
- * A value type with implicitly shared, copy-on-write data.
+ * Content::content() finds the node of an index, Content::index() and
+ * Content::indexForContent() the index of a node; the message itself has
+ * the empty index. The `ostrel` command prints and accepts the same paths.
+ *
+ * A value type with implicitly shared, copy-on-write data. \reentrant
  */
 class OSTREL_EXPORT ContentIndex
 {
 public:
     /** An empty, invalid index. */
     ContentIndex();
-    /** Reads the text form; any piece that is not an unsigned number gives the empty index. */
+    /**
+     * Reads the text form \a index ("2.1"); any piece that is not a decimal
+     * number below 2^32 gives the empty index. "0" pieces are read but
+     * name no part.
+     */
     explicit ContentIndex(const QString &index);
+    /** Makes a copy of \a other; the data is shared until one of them changes. */
     ContentIndex(const ContentIndex &other);
+    /** Makes this a copy of \a other and returns it. */
     ContentIndex &operator=(const ContentIndex &other);
+    /** Destroys the index. */
     ~ContentIndex();
 
     /** Whether the index holds at least one number. */
     bool isValid() const;
 
-    /** Removes and returns the first (outermost) number; only for a valid index. */
+    /** Removes and returns the first (outermost) number; only for a valid index (asserted in debug builds). */
     unsigned int pop();
-    /** Removes and returns the last (innermost) number; only for a valid index. */
+    /** Removes and returns the last (innermost) number: the index becomes its parent's. Only for a valid index. */
     unsigned int up();
     /** Puts @p index in front of the path, as a new outermost level. */
     void push(unsigned int index);
@@ -41,13 +52,16 @@ public:
     /** The numbers joined by "."; empty for an empty index. */
     QString toString() const;
 
+    /** Returns whether \a index holds the same numbers. */
     bool operator==(const ContentIndex &index) const;
+    /** Returns whether \a index holds other numbers. */
     bool operator!=(const ContentIndex &index) const;
 
 private:
     QSharedDataPointer<ContentIndexPrivate> d;
 };
 
+/** Returns a hash of \a index, for QHash and QSet. */
 OSTREL_EXPORT uint qHash(const ContentIndex &index);
 
 } // namespace Ostrel

@@ -1,5 +1,6 @@
 #include <ostrel/mdn.h>
 
+#include "content/headerlinesafety_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/logging_p.h"
 #include "lingot/lingot_p.h"
@@ -112,6 +113,13 @@ QByteArray hostName()
     return QByteArray(buffer);
 }
 
+// A field whose value the caller gives in wire form: a line break in it
+// becomes a fold, so that it cannot start a field of its own.
+QByteArray wireField(const char *name, const QByteArray &value)
+{
+    return confineToHeaderLines(name + value) + '\n';
+}
+
 QByteArray encodedText(const QString &text)
 {
     return toEncodedWords(text, QByteArrayLiteral("utf-8"), false, false);
@@ -166,13 +174,13 @@ QByteArray dispositionNotificationBodyContent(const QString &finalRecipient,
 
     QByteArray result = "Reporting-UA: " + hostName() + "; " + userAgentVersion + '\n';
     if (!originalRecipient.isEmpty()) {
-        result += "Original-Recipient: " + originalRecipient + '\n';
+        result += wireField("Original-Recipient: ", originalRecipient);
     }
     if (!finalRecipient.isEmpty()) {
         result += "Final-Recipient: rfc822; " + encodedText(finalRecipient) + '\n';
     }
     if (!originalMsgId.isEmpty()) {
-        result += "Original-Message-ID: " + originalMsgId + '\n';
+        result += wireField("Original-Message-ID: ", originalMsgId);
     }
     result += dispositionLine(disposition, actionMode, sendingMode, modifiers);
 

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void initTestCase();
     void minimalBlockHasThreeLines();
     void optionalFields();
+    void wireFieldsCannotStartFields_data();
+    void wireFieldsCannotStartFields();
     void dispositionLine_data();
     void dispositionLine();
     void explanationLine_data();
@@ -91,6 +93,34 @@ void MdnTest::optionalFields()
              reportingUaLine() + "Original-Recipient: rfc822; orig@example.org\n"
                  "Original-Message-ID: <1234@example.org>\n"
                  "Disposition: automatic-action/MDN-sent-automatically; deleted\n");
+}
+
+void MdnTest::wireFieldsCannotStartFields_data()
+{
+    QTest::addColumn<QByteArray>("recipient");
+    QTest::addColumn<QByteArray>("messageId");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("CR LF in the original recipient becomes a fold")
+        << QByteArray("rfc822; a@example.org\r\nDisposition: forged") << QByteArray()
+        << QByteArray("Original-Recipient: rfc822; a@example.org\n Disposition: forged\n");
+    QTest::newRow("LF in the message identifier becomes a fold")
+        << QByteArray() << QByteArray("<1@example.org>\nFailure: forged")
+        << QByteArray("Original-Message-ID: <1@example.org>\n Failure: forged\n");
+    QTest::newRow("a final line break goes")
+        << QByteArray() << QByteArray("<1@example.org>\r\n")
+        << QByteArray("Original-Message-ID: <1@example.org>\n");
+}
+
+// Both values are written as given; a line break in them must not start
+// a field of its own in the notification block.
+void MdnTest::wireFieldsCannotStartFields()
+{
+    QFETCH(QByteArray, recipient);
+    QFETCH(QByteArray, messageId);
+    QFETCH(QByteArray, expected);
+    const QByteArray block = dispositionNotificationBodyContent(QString(), recipient, messageId, TypeDisplayed,
+                                                                ActionManual, SendingManual);
+    QCOMPARE(block, reportingUaLine() + expected + "Disposition: manual-action/MDN-sent-manually; displayed\n");
 }
 
 void MdnTest::dispositionLine_data()
