@@ -16,98 +16,314 @@ class ContentPrivate;
 class Message;
 
 /**
- * One MIME entity (RFC 2045): a raw head, a raw body, the header objects
- * read from the head and, for multipart and message/rfc822 bodies, the
- * nodes of the sub-parts. All stored text uses "\n" as line end.
+ * One MIME entity (RFC 2045) and the node of a content tree: a raw head, a
+ * raw body, the header objects read from the head and, for multipart and
+ * message/rfc822 bodies, the nodes of the sub-parts.
+ *
+ * A message is read in two steps, setContent() and parse(), and written
+ * in two, assemble() and encodedContent():
+ *
+ * \snippet summary.cpp read
+ *
+ * All text a node stores uses "\n" as line end: convert input with
+ * CRLFtoLF() first, and take encodedContent(true) for transport.
+ *
+ * Ownership: a node owns its header objects and its sub-parts and deletes
+ * them; headers and nodes handed to appendHeader(), setHeader(),
+ * addContent() and replaceContent() become the node's. The pointers that
+ * headers(), contents() and the accessors return stay the node's.
+ *
+ * Create-on-read: the header accessors (contentType() and the others,
+ * Message::subject() and its kind) create an empty header when there is
+ * none and \a create is true, their default; so do several functions that
+ * read a node (decodedContent(), decodedText(), textContent(), size(),
+ * encodedBody()). An empty header is not written, but it is in headers().
+ * Pass false when only reading. decodedText() also decodes a text body in
+ * place (see below). So even a node that is only read is changed: a tree
+ * is used by one thread at a time.
+ *
+ * The frozen flag (setFrozen()) keeps a node and its sub-parts as they
+ * were read: assemble() leaves them alone and encodedContent() writes the
+ * body as it was read, for a signed message whose bytes must not change.
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT Content
 {
 public:
+    /**
+     * Makes an empty node below \a parent. The node is not added to
+     * \a parent's sub-parts; addContent() does that (and sets the parent).
+     */
     explicit Content(Content *parent = nullptr);
+    /** Destroys the node, its headers and its sub-parts. */
     virtual ~Content();
 
-    /** The head written from the header list; Message and NewsArticle add their own headers. */
+    /**
+     * Returns the head written from the header list: each header that is
+     * not empty, folded (foldHeader()), a line break inside a value turned
+     * into a fold, lines ended by "\n". Message and NewsArticle add the
+     * headers they require first.
+     */
     virtual QByteArray assembleHeaders();
 
+    /** Returns whether the node has a head, a body or sub-parts. */
     bool hasContent() const;
+    /**
+     * Sets the raw head and body from the entity \a s (lines ended by
+     * "\n"), split at the first empty line; parse() then reads them. The
+     * header objects and sub-parts stay as they were until parse().
+     */
     void setContent(const QByteArray &s);
+    /**
+     * Reads the raw head into header objects (replacing those the node
+     * had) and the body into sub-parts: a multipart body is split at its
+     * boundary (RFC 2046 section 5.1), a message/rfc822 body becomes an
+     * encapsulated Message (RFC 2046 section 5.2.1), down to 256 levels
+     * (deeper bodies stay unparsed, a warning on the "ostrel" logging
+     * category). A node without a Content-Type gets text/plain;
+     * charset=us-ascii (RFC 2045 section 5.2); a multipart that cannot be
+     * split (no boundary, no delimiter) becomes text/plain. Bad input never
+     * throws: what was tolerated is logged as debug messages. Bodies stay
+     * encoded as read.
+     */
     void parse();
 
+    /** Returns whether the node is frozen: kept as it was read. */
     bool isFrozen() const;
+    /**
+     * Freezes the node (\a frozen true) or thaws it. A frozen node is left
+     * alone by assemble() and writes its body as read; parse() passes the
+     * flag on to the sub-parts it makes, so freeze before parse() to keep
+     * a whole tree as read.
+     */
     void setFrozen(bool frozen = true);
+    /**
+     * Writes the head again from the header objects (assembleHeaders()),
+     * here and in every sub-part; a frozen node is left alone. Call it after
+     * changing headers and before encodedContent().
+     */
     void assemble();
 
+    /** Removes the headers, the sub-parts (deleting them), the head and the body. */
     void clear();
+    /**
+     * Removes the sub-parts and the encapsulated message, deleting the
+     * sub-parts when \a del is true; with false the caller owns them from
+     * then on, and their parent pointer still names this node.
+     */
     void clearContents(bool del = true);
 
+    /** Returns the raw head, lines ended by "\n" (as read, or as assemble() wrote it). */
     QByteArray head() const;
+    /** Sets the raw head to \a head, adding a final "\n" when it has none; parse() reads it. */
     void setHead(const QByteArray &head);
 
+    /** Returns the header objects in order; the node owns them. */
     QVector<Headers::Base *> headers() const;
+    /** Returns the first header named \a type (ignoring case), or null. The node owns it. */
     Headers::Base *headerByType(const char *type) const;
+    /** Returns every header named \a type (ignoring case), in order. */
     QVector<Headers::Base *> headersByType(const char *type) const;
 
     /**
-     * The first header of class T; when there is none and @p create is true,
-     * a new empty one is appended to the list and returned.
+     * Returns the first header of class T; when there is none and
+     * \a create is true, a new empty one is appended to the list and
+     * returned. A header of another class with the same name (a
+     * Headers::Generic, say) is not returned as a T. The node owns it.
      */
     template <typename T>
     T *header(bool create = false);
 
+    /**
+     * Puts \a h in place of the first header of its name (which is
+     * deleted), at the end of the list; the node takes ownership of \a h.
+     * A header already in the list only moves to the end.
+     */
     void setHeader(Headers::Base *h);
+    /** Appends \a h to the header list; the node takes ownership of it. */
     void appendHeader(Headers::Base *h);
+    /**
+     * Removes and deletes the first header named \a type (ignoring case);
+     * returns whether there was one. Pointers to it dangle afterwards.
+     */
     bool removeHeader(const char *type);
+    /** Returns whether a header named \a type (ignoring case) is there. */
     bool hasHeader(const char *type) const;
 
+    /** Returns the Content-Type header, created empty when there is none and \a create is true; else null. */
     Headers::ContentType *contentType(bool create = true);
+    /** Returns the Content-Transfer-Encoding header, created when there is none and \a create is true. */
     Headers::ContentTransferEncoding *contentTransferEncoding(bool create = true);
+    /** Returns the Content-Disposition header, created when there is none and \a create is true. */
     Headers::ContentDisposition *contentDisposition(bool create = true);
+    /** Returns the Content-Description header, created when there is none and \a create is true. */
     Headers::ContentDescription *contentDescription(bool create = true);
+    /** Returns the Content-Location header, created when there is none and \a create is true. */
     Headers::ContentLocation *contentLocation(bool create = true);
+    /** Returns the Content-ID header, created when there is none and \a create is true. */
     Headers::ContentID *contentID(bool create = true);
 
+    /**
+     * Returns the size of the body as it would travel: for a base64 body,
+     * the size of its encoded form; for other encodings the stored size.
+     * Sub-parts do not count.
+     */
     int size();
+    /** Returns the bytes this node holds: the head, and the body or the sub-parts' storage sizes. */
     int storageSize() const;
+    /** Returns the number of lines of the body and the sub-parts (their heads included; this node's head only below the top). */
     int lineCount() const;
 
+    /**
+     * Returns the raw body: as read (still transfer-encoded) or as set.
+     * Empty for a multipart or message/rfc822 node after parse(), whose
+     * body lives in its sub-parts.
+     */
     QByteArray body() const;
+    /**
+     * Sets the raw body to \a body. The Content-Transfer-Encoding says how
+     * it is taken: a body set by a program is normally held decoded (the
+     * default), and a quoted-printable or base64 encoding is applied on
+     * output.
+     */
     void setBody(const QByteArray &body);
+    /** Returns the text before the first delimiter line of a multipart (RFC 2046 section 5.1.1). */
     QByteArray preamble() const;
+    /** Sets the preamble to \a preamble, written as it is before the first delimiter line. */
     void setPreamble(const QByteArray &preamble);
+    /** Returns the text after the closing delimiter line of a multipart. */
     QByteArray epilogue() const;
+    /** Sets the epilogue to \a epilogue, written as it is after the closing delimiter. */
     void setEpilogue(const QByteArray &epilogue);
 
+    /**
+     * Returns the whole entity in wire form: the head, an empty line and
+     * encodedBody(). Line ends are "\n", or CR LF for transport when
+     * \a useCrLf is true (RFC 5322 section 2.1). Call assemble() first when
+     * headers changed.
+     */
     QByteArray encodedContent(bool useCrLf = false);
+    /**
+     * Returns the body in wire form: a body held decoded is encoded as its
+     * Content-Transfer-Encoding says (quoted-printable, base64); sub-parts
+     * are written between delimiter lines of the boundary, with preamble
+     * and epilogue (RFC 2046 section 5.1.1); an encapsulated message is
+     * written whole. A frozen node gives its body as read.
+     */
     QByteArray encodedBody();
+    /**
+     * Returns the body with its transfer encoding undone: the bytes of an
+     * attachment, for example. A quoted-printable body loses one final
+     * line end. Empty for a node without a body (a multipart, say).
+     * Broken encoded data decodes as far as it can.
+     */
     QByteArray decodedContent();
+    /**
+     * Returns the text of a text/ node: the body decoded (transfer encoding,
+     * then charset, RFC 2046 section 4.1.2); a null string for a node that
+     * is not text. One final line end is removed; with \a trimText all
+     * trailing white space, else with \a removeTrailingNewlines all
+     * trailing line ends. The body is decoded in place and held decoded
+     * from then on; a charset that Qt does not know reads in the locale's
+     * charset, whose name then replaces the charset parameter.
+     */
     QString decodedText(bool trimText = false, bool removeTrailingNewlines = false);
+    /**
+     * Sets the body to the text \a s in the node's charset (the charset
+     * parameter; ISO-8859-1 when there is none), held decoded. Set the
+     * charset and the transfer encoding first:
+     *
+     * \snippet compose.cpp compose
+     */
     void fromUnicodeString(const QString &s);
 
+    /**
+     * Returns the main text of this node: itself when it is text (or has
+     * no Content-Type), else the first text part found depth-first; null
+     * when there is none.
+     */
     Content *textContent();
+    /**
+     * Returns the attachments below this node (see isAttachment()),
+     * depth-first; the parts of a multipart/related are not searched. The
+     * node owns them.
+     */
     QVector<Content *> attachments();
 
+    /**
+     * Returns the sub-parts: the members of a multipart, or the one
+     * encapsulated message of a message/rfc822 node. The node owns them.
+     */
     QVector<Content *> contents() const;
+    /**
+     * Adds \a content as the last sub-part, or the first when \a prepend
+     * is true; this node takes ownership and becomes its parent. A node
+     * that is not a multipart first becomes a multipart/mixed with a new
+     * boundary; when it had a body or MIME headers, they move into a new
+     * first member.
+     */
     void addContent(Content *content, bool prepend = false);
+    /**
+     * Removes the sub-part \a content, deleting it when \a del is true
+     * (else the caller owns it). When one member is left, this node takes
+     * its place: its headers, body and sub-parts move up. Nothing happens
+     * when \a content is no sub-part.
+     */
     void removeContent(Content *content, bool del = false);
+    /**
+     * Deletes the sub-part \a oldContent and adds \a newContent, taking
+     * ownership, at the end of the list. Nothing happens when \a oldContent
+     * is no sub-part or is \a newContent.
+     */
     void replaceContent(Content *oldContent, Content *newContent);
 
+    /**
+     * Changes the transfer encoding to \a e. A text body is decoded in
+     * place and \a e applied when it is written; another body can only be
+     * turned into base64 (RFC 2045 section 6.2), other encodings leave it
+     * as it is.
+     */
     void changeEncoding(Headers::contentEncoding e);
 
+    /**
+     * Returns the node at the part path \a index below this one, such as
+     * "2.1"; this node itself for an empty index; null when there is no
+     * such part.
+     */
     Content *content(const ContentIndex &index) const;
+    /** Returns the path of \a content below this node; an empty index when it is not below it. */
     ContentIndex indexForContent(Content *content) const;
+    /** Returns this node's path from the top of its tree; empty for the top itself. */
     ContentIndex index() const;
 
+    /** Returns whether the node has no parent. */
     bool isTopLevel() const;
+    /**
+     * Makes \a parent this node's parent: the node leaves the sub-parts of
+     * its former parent and joins those of \a parent (when that has
+     * sub-parts already), which then owns it. Null detaches the node.
+     */
     void setParent(Content *parent);
+    /** Returns the parent, or null at the top. */
     Content *parent() const;
+    /** Returns the top of the tree (this node when it has no parent). */
     Content *topLevel() const;
 
+    /** Returns whether the node is message/rfc822 (RFC 2046 section 5.2.1). */
     bool bodyIsMessage() const;
+    /**
+     * Returns the encapsulated message of a message/rfc822 node after
+     * parse(); null otherwise. The node shares ownership; a message kept
+     * after the node lets go of it becomes a top-level message.
+     */
     QSharedPointer<Message> bodyAsMessage() const;
 
+    /** Returns "ISO-8859-1", the charset assumed where none is named. \threadsafe */
     static QByteArray defaultCharset();
 
 protected:
+    /** The private data. */
     ContentPrivate *d_ptr;
 
 private:
@@ -140,57 +356,103 @@ T *Content::header(bool create)
 }
 
 /**
- * The root of an e-mail message (RFC 2822), with shortcuts to the
- * message-level headers.
+ * The root of an e-mail message (RFC 5322), with shortcuts to the
+ * message-level headers. Each shortcut returns the header of its class,
+ * created empty when there is none and \a create is true (the default);
+ * pass false when only reading. The message owns the headers.
+ *
+ * Writing a message:
+ *
+ * \snippet compose.cpp compose
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT Message : public Content
 {
 public:
+    /** Makes an empty message. */
     Message();
+    /** Destroys the message and all its parts. */
     ~Message() override;
 
-    /** Makes sure Date, From and "MIME-Version: 1.0" exist, then writes the header list. */
+    /**
+     * Makes sure Date and From exist (they are written once they have a
+     * value: set them) and sets "MIME-Version: 1.0", then writes the header
+     * list as Content does.
+     */
     QByteArray assembleHeaders() override;
 
-    /** The part that holds the main body, optionally of the media type @p type. */
+    /**
+     * Returns the part that holds the main body: the message itself when it
+     * is not a multipart, else the first member, down through nested
+     * multiparts; in a multipart/alternative the member of the media type
+     * \a type (given in lower case). With a \a type, null when the main
+     * body is of another type.
+     */
     Content *mainBodyPart(const QByteArray &type = QByteArray());
 
-    /** The media type of a message that is a part of another: "message/rfc822". */
+    /** Returns "message/rfc822", the media type of a message inside another. \threadsafe */
     static QString mimeType();
 
+    /** Returns the Date header (RFC 5322 section 3.6.1), created when absent and \a create is true. */
     Headers::Date *date(bool create = true);
+    /** Returns the From header (RFC 5322 section 3.6.2), created when absent and \a create is true. */
     Headers::From *from(bool create = true);
+    /** Returns the Message-ID header (RFC 5322 section 3.6.4), created when absent and \a create is true. */
     Headers::MessageID *messageID(bool create = true);
+    /** Returns the Subject header (RFC 5322 section 3.6.5), created when absent and \a create is true. */
     Headers::Subject *subject(bool create = true);
+    /** Returns the Organization header, created when absent and \a create is true. */
     Headers::Organization *organization(bool create = true);
+    /** Returns the Reply-To header (RFC 5322 section 3.6.2), created when absent and \a create is true. */
     Headers::ReplyTo *replyTo(bool create = true);
+    /** Returns the To header (RFC 5322 section 3.6.3), created when absent and \a create is true. */
     Headers::To *to(bool create = true);
+    /** Returns the Cc header (RFC 5322 section 3.6.3), created when absent and \a create is true. */
     Headers::Cc *cc(bool create = true);
+    /** Returns the Bcc header (RFC 5322 section 3.6.3), created when absent and \a create is true. */
     Headers::Bcc *bcc(bool create = true);
+    /** Returns the References header (RFC 5322 section 3.6.4), created when absent and \a create is true. */
     Headers::References *references(bool create = true);
+    /** Returns the User-Agent header, created when absent and \a create is true. */
     Headers::UserAgent *userAgent(bool create = true);
+    /** Returns the In-Reply-To header (RFC 5322 section 3.6.4), created when absent and \a create is true. */
     Headers::InReplyTo *inReplyTo(bool create = true);
+    /** Returns the Sender header (RFC 5322 section 3.6.2), created when absent and \a create is true. */
     Headers::Sender *sender(bool create = true);
 
 private:
     Q_DISABLE_COPY(Message)
 };
 
-/** A news article (RFC 1036, RFC 5536) with shortcuts to the news headers. */
+/**
+ * A news article (RFC 5536) with shortcuts to the news headers, each
+ * created empty when absent and \a create is true.
+ *
+ * \reentrant
+ */
 class OSTREL_EXPORT NewsArticle : public Message
 {
 public:
+    /** Makes an empty article. */
     NewsArticle();
+    /** Destroys the article and all its parts. */
     ~NewsArticle() override;
 
-    /** Makes sure a Lines header exists, then does what Message does. */
+    /** Makes sure a Lines header exists (written once it has a count), then does what Message does. */
     QByteArray assembleHeaders() override;
 
+    /** Returns the Lines header (RFC 1036 section 2.2.12), created when absent and \a create is true. */
     Headers::Lines *lines(bool create = true);
+    /** Returns the Control header (RFC 5536 section 3.2.3), created when absent and \a create is true. */
     Headers::Control *control(bool create = true);
+    /** Returns the Supersedes header (RFC 5536 section 3.2.12), created when absent and \a create is true. */
     Headers::Supersedes *supersedes(bool create = true);
+    /** Returns the Mail-Copies-To header, created when absent and \a create is true. */
     Headers::MailCopiesTo *mailCopiesTo(bool create = true);
+    /** Returns the Newsgroups header (RFC 5536 section 3.1.4), created when absent and \a create is true. */
     Headers::Newsgroups *newsgroups(bool create = true);
+    /** Returns the Followup-To header (RFC 5536 section 3.2.6), created when absent and \a create is true. */
     Headers::FollowUpTo *followUpTo(bool create = true);
 
 private:

@@ -24,6 +24,22 @@ int ancestorCount(const Content *node)
     return depth;
 }
 
+// Whether a node that is to become a container has a single part to keep:
+// a body, an encapsulated message, or a MIME header with a value. A fresh
+// node has none, and gets no empty first member.
+bool holdsSinglePart(const ContentPrivate *d)
+{
+    if (!d->body.isEmpty() || d->encapsulatedMessage) {
+        return true;
+    }
+    for (const Headers::Base *h : d->headers) {
+        if (h->isMimeHeader() && !h->isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ContentPrivate::releaseEncapsulatedMessage()
@@ -352,7 +368,8 @@ void Content::setParent(Content *parent)
 void Content::addContent(Content *content, bool prepend)
 {
     Q_D(Content);
-    if (d->children.isEmpty() && !contentType(true)->isMultipart()) {
+    const bool becomesContainer = d->children.isEmpty() && !contentType(true)->isMultipart();
+    if (becomesContainer && holdsSinglePart(d)) {
         // Promote this single part to a multipart/mixed container whose
         // first member carries the former MIME headers and body.
         Content *former = new Content(this);
@@ -376,7 +393,8 @@ void Content::addContent(Content *content, bool prepend)
             d->encapsulatedMessage.reset();
         }
         d->children.append(former);
-
+    }
+    if (becomesContainer) {
         Headers::ContentType *ct = contentType(true);
         ct->setMimeType(QByteArrayLiteral("multipart/mixed"));
         ct->setBoundary(multiPartBoundary());

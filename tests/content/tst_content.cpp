@@ -52,6 +52,7 @@ private Q_SLOTS:
     void addContentPromotesSinglePart_data();
     void addContentPromotesSinglePart();
     void addContentToMultipartDoesNotPromote();
+    void addContentToEmptyNodeAddsNoEmptyPart();
     void addContentToEncapsulatedMessageKeepsIt();
     void removeContentCollapses();
     void removeContentOfThreeDoesNotCollapse();
@@ -276,6 +277,28 @@ void ContentTest::addContentToMultipartDoesNotPromote()
     QCOMPARE(c.contents(), QVector<Content *>{child});
     QCOMPARE(c.contentType(false)->mimeType(), QByteArray("multipart/alternative"));
     QCOMPARE(c.contentType(false)->boundary(), QByteArray("xyz"));
+}
+
+// A fresh message has no single part to keep: the added part is its only
+// member, and no empty text/plain part goes out before it.
+void ContentTest::addContentToEmptyNodeAddsNoEmptyPart()
+{
+    Message m;
+    m.subject()->fromUnicodeString(QStringLiteral("s"), "us-ascii");
+    auto *part = new Content;
+    part->contentType()->setMimeType("text/plain");
+    part->setBody("the only part\n");
+    m.addContent(part);
+    QCOMPARE(m.contents(), QVector<Content *>{part});
+    QCOMPARE(m.contentType(false)->mimeType(), QByteArray("multipart/mixed"));
+    QVERIFY(!m.contentType(false)->boundary().isEmpty());
+
+    m.assemble();
+    Message reread;
+    reread.setContent(m.encodedContent());
+    reread.parse();
+    QCOMPARE(reread.contents().size(), 1);
+    QCOMPARE(reread.contents().at(0)->body(), QByteArray("the only part\n"));
 }
 
 void ContentTest::addContentToEncapsulatedMessageKeepsIt()
