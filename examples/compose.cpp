@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     auto *text = new Ostrel::Content;
     text->contentType()->setMimeType("text/plain");
     text->contentType()->setCharset("utf-8");
-    // 8-bit text travels quoted-printable: set before the text goes in.
+    // 8-bit text travels quoted-printable, applied when the message is written.
     text->contentTransferEncoding()->setEncoding(Ostrel::Headers::EncodingQuotedPrintable);
     text->fromUnicodeString(QStringLiteral("Hallo Renée,\n\nanbei die Übersicht.\n\nGrüße,\nJürgen\n"));
     message.addContent(text);

@@ -165,9 +165,10 @@ public:
     Headers::ContentID *contentID(bool create = true);
 
     /**
-     * Returns the size of the body as it would travel: for a base64 body,
-     * the size of its encoded form; for other encodings the stored size.
-     * Sub-parts do not count.
+     * Returns the size of the body as it would travel: for a base64 body
+     * held decoded, the size of its encoded form; otherwise the stored size
+     * (a body read from a message is stored as it travelled). Sub-parts do
+     * not count.
      */
     int size();
     /** Returns the bytes this node holds: the head, and the body or the sub-parts' storage sizes. */

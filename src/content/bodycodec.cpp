@@ -251,7 +251,10 @@ int Content::size()
 {
     Q_D(Content);
     const int length = d->body.size();
-    if (contentTransferEncoding(true)->encoding() == Headers::EncodingBase64) {
+    // A body read from a message is stored encoded already; only one held
+    // decoded grows when it is written.
+    const Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+    if (cte->encoding() == Headers::EncodingBase64 && cte->isDecoded()) {
         if (const Tamber::Codec *codec = Tamber::Codec::codecForName("base64")) {
             return codec->maxEncodedSizeFor(length, Tamber::NewlineLF);
         }

@@ -246,6 +246,12 @@ void BodyCodecTest::sizeOfBase64Body()
     Content plain;
     plain.setBody("12345");
     QCOMPARE(plain.size(), 5);
+
+    // Read from a message, the body is stored as it travels: its size is
+    // the size on the wire already.
+    auto read = parsedContent("Content-Type: application/octet-stream\n"
+                              "Content-Transfer-Encoding: base64\n\neHh4eHh4\n");
+    QCOMPARE(read->size(), read->body().size());
 }
 
 void BodyCodecTest::storageSize()
