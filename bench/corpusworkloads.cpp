@@ -1,4 +1,4 @@
-// The workloads of the corpus harness, through the public API only.
+// The workloads of our corpus harness, through the public API only.
 #include "corpusworkloads.h"
 
 #include <ostrel/content.h>
@@ -9,77 +9,97 @@
 
 namespace OstrelBench {
 
+using CorpusHarness::Counters;
+using CorpusHarness::Workload;
+
 namespace {
 
-void readMailboxes(const QVector<Ostrel::Types::Mailbox> &mailboxes, quint64 &sink)
+// Code points, as the other harnesses count them: UTF-16 units less the
+// second unit of every surrogate pair.
+quint64 codePoints(const QString &text)
+{
+    quint64 count = 0;
+    for (const QChar c : text) {
+        count += !c.isLowSurrogate();
+    }
+    return count;
+}
+
+void readMailboxes(const QVector<Ostrel::Types::Mailbox> &mailboxes, Counters &counters)
 {
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
-        sink += mailbox.name().size();
-        sink += mailbox.address().size();
+        counters.sink += mailbox.name().size();
+        counters.sink += mailbox.address().size();
+        ++counters.mailboxes;
     }
 }
 
 // The message-level fields a mail reader shows in a message list.
-void readEnvelope(Ostrel::Message &message, quint64 &sink)
+void readEnvelope(Ostrel::Message &message, Counters &counters)
 {
     if (const Ostrel::Headers::Subject *subject = message.subject(false)) {
-        sink += subject->asUnicodeString().size();
+        counters.subject += codePoints(subject->asUnicodeString());
     }
     if (const Ostrel::Headers::From *from = message.from(false)) {
-        readMailboxes(from->mailboxes(), sink);
+        readMailboxes(from->mailboxes(), counters);
     }
     if (const Ostrel::Headers::To *to = message.to(false)) {
-        readMailboxes(to->mailboxes(), sink);
+        readMailboxes(to->mailboxes(), counters);
     }
     if (const Ostrel::Headers::Date *date = message.date(false)) {
         // an unreadable date has no timestamp (Qt would compute one in local time)
         const QDateTime dateTime = date->dateTime();
         if (dateTime.isValid()) {
-            sink += static_cast<quint64>(dateTime.toSecsSinceEpoch());
+            counters.sink += static_cast<quint64>(dateTime.toSecsSinceEpoch());
+            ++counters.dates;
         }
     }
 }
 
-void readPartType(Ostrel::Content &part, quint64 &sink)
+void readPartType(Ostrel::Content &part, Counters &counters)
 {
+    ++counters.parts;
     if (const Ostrel::Headers::ContentType *type = part.contentType(false)) {
-        sink += type->mediaType().size();
-        sink += type->subType().size();
-        sink += type->charset().size();
-        sink += type->boundary().size();
-        sink += type->name().size();
+        counters.sink += type->mediaType().size();
+        counters.sink += type->subType().size();
+        counters.sink += type->charset().size();
+        const QByteArray boundary = type->boundary();
+        const QString name = type->name();
+        counters.sink += boundary.size() + name.size();
+        counters.params += !boundary.isEmpty();
+        counters.params += !name.isEmpty();
     }
 }
 
-void decodeLeaf(Ostrel::Content &part, quint64 &sink)
+void decodeLeaf(Ostrel::Content &part, Counters &counters)
 {
-    sink += part.decodedContent().size();
+    counters.decoded += part.decodedContent().size();
     const Ostrel::Headers::ContentType *type = part.contentType(false);
     if (type && type->isText()) {
-        sink += part.decodedText().size();
+        counters.text += codePoints(part.decodedText());
     }
 }
 
 // Visits @p part and every node below it (multipart children and
 // encapsulated messages alike, as contents() hands them out).
-void walkParts(Ostrel::Content &part, bool decodeLeaves, quint64 &sink)
+void walkParts(Ostrel::Content &part, bool decodeLeaves, Counters &counters)
 {
-    readPartType(part, sink);
+    readPartType(part, counters);
     const QVector<Ostrel::Content *> subParts = part.contents();
     if (subParts.isEmpty()) {
         if (decodeLeaves) {
-            decodeLeaf(part, sink);
+            decodeLeaf(part, counters);
         }
         return;
     }
     for (Ostrel::Content *subPart : subParts) {
-        walkParts(*subPart, decodeLeaves, sink);
+        walkParts(*subPart, decodeLeaves, counters);
     }
 }
 
-std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &raw)
+std::shared_ptr<Ostrel::Message> parseMessage(const QByteArray &raw)
 {
-    auto message = std::make_unique<Ostrel::Message>();
+    auto message = std::make_shared<Ostrel::Message>();
     message->setContent(Ostrel::CRLFtoLF(raw));
     message->parse();
     return message;
@@ -87,35 +107,29 @@ std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &raw)
 
 } // namespace
 
-bool workloadFromName(const QByteArray &name, Workload &workload)
+void OstrelHarness::prepare()
 {
-    if (name == "structure") {
-        workload = Workload::Structure;
-    } else if (name == "full") {
-        workload = Workload::Full;
-    } else if (name == "roundtrip") {
-        workload = Workload::Roundtrip;
-    } else {
-        return false;
+    m_messages.reserve(static_cast<int>(messages().size()));
+    for (const std::string &raw : messages()) {
+        m_messages.append(QByteArray(raw.data(), static_cast<int>(raw.size())));
     }
-    return true;
 }
 
-std::unique_ptr<Ostrel::Message> runWorkload(Workload workload, const QByteArray &raw, quint64 &sink)
+CorpusHarness::Tree OstrelHarness::run(Workload workload, std::size_t index, Counters &counters)
 {
-    std::unique_ptr<Ostrel::Message> message = parseMessage(raw);
+    std::shared_ptr<Ostrel::Message> message = parseMessage(m_messages.at(static_cast<int>(index)));
     switch (workload) {
     case Workload::Structure:
-        readEnvelope(*message, sink);
-        walkParts(*message, false, sink);
+        readEnvelope(*message, counters);
+        walkParts(*message, false, counters);
         break;
     case Workload::Full:
-        readEnvelope(*message, sink);
-        walkParts(*message, true, sink);
+        readEnvelope(*message, counters);
+        walkParts(*message, true, counters);
         break;
     case Workload::Roundtrip:
         message->assemble();
-        sink += message->encodedContent().size();
+        counters.written += message->encodedContent().size();
         break;
     }
     return message;
