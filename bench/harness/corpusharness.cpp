@@ -113,7 +113,9 @@ bool loadCorpus(const char *name, const char *listFile, std::vector<std::string>
     return true;
 }
 
-double runPasses(Harness &harness, Workload workload, std::size_t count, long passes, Counters &counters)
+// Kept out of line, so that a profiler can collect the passes alone:
+// valgrind --tool=callgrind --toggle-collect='*runPasses*' HARNESS ...
+__attribute__((noinline)) double runPasses(Harness &harness, Workload workload, std::size_t count, long passes, Counters &counters)
 {
     const auto start = std::chrono::steady_clock::now();
     for (long pass = 0; pass < passes; ++pass) {
@@ -182,6 +184,7 @@ int runMain(int argc, char **argv, Harness &harness)
         break;
     case Mode::Retain: {
         std::vector<Tree> trees;
+        counters.exact = true;
         const double seconds = retainAll(harness, options.workload, messages.size(), counters, trees);
         printResult(harness.name(), options, messages.size(), corpusBytes, seconds);
         printCounters(harness.name(), options, counters);
@@ -191,8 +194,10 @@ int runMain(int argc, char **argv, Harness &harness)
         std::_Exit(0);
     }
     case Mode::Timed: {
+        counters.exact = true;
         runPasses(harness, options.workload, messages.size(), 1, counters);
         const Counters firstPass = counters;
+        counters.exact = false;
         const double seconds = runPasses(harness, options.workload, messages.size(), options.iterations, counters);
         printResult(harness.name(), options, messages.size() * options.iterations,
                     corpusBytes * options.iterations, seconds);
@@ -224,8 +229,11 @@ bool crlfToLf(const std::string &raw, std::string &converted)
     return true;
 }
 
-std::uint64_t utf8CodePoints(const char *text, std::size_t size)
+std::uint64_t Counters::utf8Length(const char *text, std::size_t size) const
 {
+    if (!exact) {
+        return size;
+    }
     std::uint64_t count = 0;
     for (std::size_t i = 0; i < size; ++i) {
         // every byte but a continuation byte (10xxxxxx) starts a code point

@@ -43,7 +43,13 @@ struct Counters {
     std::uint64_t written = 0;   // bytes of the written messages
     std::uint64_t sink = 0;      // every other value read, folded in so that no reading is skipped
 
-    void clear() { *this = Counters(); }
+    // True in the pass whose counters are printed: code points are counted
+    // there. The timed passes add sizes instead, so that the counting is
+    // not measured (a loop over every character of the text).
+    bool exact = false;
+
+    /** The length of the UTF-8 text @p text: its code points when exact, else its size. */
+    std::uint64_t utf8Length(const char *text, std::size_t size) const;
 };
 
 /** A parsed tree held by --retain until the process exits. */
@@ -85,9 +91,6 @@ int runMain(int argc, char **argv, Harness &harness);
  * read @p raw as it is.
  */
 bool crlfToLf(const std::string &raw, std::string &converted);
-
-/** The code points of the UTF-8 text @p text of @p size bytes. */
-std::uint64_t utf8CodePoints(const char *text, std::size_t size);
 
 /** Seconds since 1970 of a civil date and time in UTC (proleptic Gregorian calendar). */
 std::int64_t secondsSinceEpoch(int year, int month, int day, int hour, int minute, int second);

@@ -53,7 +53,7 @@ void readAddresses(InternetAddressList *list, Counters &counters)
 void readEnvelope(GMimeMessage *message, Counters &counters)
 {
     if (const char *subject = g_mime_message_get_subject(message)) {
-        counters.subject += CorpusHarness::utf8CodePoints(subject, std::strlen(subject));
+        counters.subject += counters.utf8Length(subject, std::strlen(subject));
     }
     readAddresses(g_mime_message_get_from(message), counters);
     readAddresses(g_mime_message_get_to(message), counters);
@@ -90,7 +90,7 @@ void decodeLeaf(GMimePart *part, Counters &counters)
     }
     if (GMIME_IS_TEXT_PART(part)) {
         if (char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(part))) {
-            counters.text += CorpusHarness::utf8CodePoints(text, std::strlen(text));
+            counters.text += counters.utf8Length(text, std::strlen(text));
             g_free(text);
         }
     }

@@ -67,7 +67,7 @@ void readEnvelope(const mimetic::MimeEntity &message, Counters &counters)
 {
     const mimetic::Header &header = message.header();
     const std::string &subject = header.subject();
-    counters.subject += CorpusHarness::utf8CodePoints(subject.data(), subject.size());
+    counters.subject += counters.utf8Length(subject.data(), subject.size());
     for (const mimetic::Mailbox &mailbox : header.from()) {
         readMailbox(mailbox, counters);
     }
@@ -115,7 +115,7 @@ std::string transferDecoded(const mimetic::MimeEntity &part)
 }
 
 // Text to UTF-8 through iconv, one converter kept per charset name; an
-// unconvertible byte becomes U+FFFD.
+// unconvertible byte becomes U+FFFD. length() converts and counts the result.
 class TextConverter
 {
 public:
@@ -128,7 +128,7 @@ public:
         }
     }
 
-    std::uint64_t codePoints(const std::string &charset, const std::string &bytes)
+    std::uint64_t length(const std::string &charset, const std::string &bytes, const Counters &counters)
     {
         iconv_t converter = converterFor(charset);
         m_output.resize(bytes.size() * 4 + 16);
@@ -147,7 +147,7 @@ public:
             out += 3;
             outLeft -= 3;
         }
-        return CorpusHarness::utf8CodePoints(m_output.data(), static_cast<std::size_t>(out - m_output.data()));
+        return counters.utf8Length(m_output.data(), static_cast<std::size_t>(out - m_output.data()));
     }
 
 private:
@@ -223,7 +223,7 @@ private:
         counters.decoded += decoded.size();
         const mimetic::ContentType &type = part.header().contentType();
         if (type.type() == "text") {
-            counters.text += m_text.codePoints(type.param("charset"), decoded);
+            counters.text += m_text.length(type.param("charset"), decoded, counters);
         }
     }
 

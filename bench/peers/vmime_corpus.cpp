@@ -35,11 +35,6 @@ const vmime::charset &utf8()
     return charset;
 }
 
-std::uint64_t codePoints(const std::string &text)
-{
-    return CorpusHarness::utf8CodePoints(text.data(), text.size());
-}
-
 void readMailbox(const vmime::mailbox &mailbox, Counters &counters)
 {
     counters.sink += mailbox.getName().getConvertedText(utf8()).size();
@@ -64,7 +59,8 @@ void readAddresses(const vmime::addressList &addresses, Counters &counters)
 void readEnvelope(const vmime::header &header, Counters &counters)
 {
     if (const auto subject = header.findFieldValue<vmime::text>(vmime::fields::SUBJECT)) {
-        counters.subject += codePoints(subject->getConvertedText(utf8()));
+        const std::string text = subject->getConvertedText(utf8());
+        counters.subject += counters.utf8Length(text.data(), text.size());
     }
     if (const auto from = header.findFieldValue<vmime::mailbox>(vmime::fields::FROM)) {
         readMailbox(*from, counters);
@@ -193,7 +189,8 @@ private:
             const std::string decoded = extracted(body);
             counters.decoded += decoded.size();
             if (type.getType() == vmime::mediaTypes::TEXT) {
-                counters.text += codePoints(textOf(decoded, body.getCharset()));
+                const std::string text = textOf(decoded, body.getCharset());
+                counters.text += counters.utf8Length(text.data(), text.size());
             }
         }
     }
