@@ -111,12 +111,9 @@ std::shared_ptr<Ostrel::Message> parseMessage(const QByteArray &raw)
 
 } // namespace
 
-void OstrelHarness::prepare()
+void OstrelHarness::keep(std::string &&message)
 {
-    m_messages.reserve(static_cast<int>(messages().size()));
-    for (const std::string &raw : messages()) {
-        m_messages.append(QByteArray(raw.data(), static_cast<int>(raw.size())));
-    }
+    m_messages.append(QByteArray(message.data(), static_cast<int>(message.size())));
 }
 
 CorpusHarness::Tree OstrelHarness::run(Workload workload, std::size_t index, Counters &counters)

@@ -14,7 +14,8 @@ class OstrelHarness : public CorpusHarness::Harness
 {
 public:
     const char *name() const override { return "ostrel"; }
-    void prepare() override;
+    void keep(std::string &&message) override;
+    std::size_t messageCount() const override { return static_cast<std::size_t>(m_messages.size()); }
     CorpusHarness::Tree run(CorpusHarness::Workload workload, std::size_t index,
                             CorpusHarness::Counters &counters) override;
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace CorpusHarness {
 
@@ -78,18 +77,16 @@ std::string trimmed(const std::string &line)
 
 bool readFile(const std::string &path, std::string &contents)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;
     }
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    contents = buffer.str();
-    return true;
+    contents.resize(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    return static_cast<bool>(file.read(&contents[0], static_cast<std::streamsize>(contents.size())));
 }
 
-bool loadCorpus(const char *name, const char *listFile, std::vector<std::string> &messages,
-                std::uint64_t &bytes)
+bool loadCorpus(const char *name, const char *listFile, Harness &harness, std::uint64_t &bytes)
 {
     std::ifstream list(listFile);
     if (!list) {
@@ -103,12 +100,13 @@ bool loadCorpus(const char *name, const char *listFile, std::vector<std::string>
         if (path.empty() || path[0] == '#') {
             continue;
         }
-        messages.emplace_back();
-        if (!readFile(path, messages.back())) {
+        std::string message;
+        if (!readFile(path, message)) {
             std::fprintf(stderr, "%s-corpus: cannot read %s\n", name, path.c_str());
             return false;
         }
-        bytes += messages.back().size();
+        bytes += message.size();
+        harness.keep(std::move(message));
     }
     return true;
 }
@@ -168,13 +166,11 @@ int runMain(int argc, char **argv, Harness &harness)
     if (!parseOptions(argc, argv, options)) {
         return usage(harness.name());
     }
-    std::vector<std::string> messages;
     std::uint64_t corpusBytes = 0;
-    if (!loadCorpus(harness.name(), options.listFile, messages, corpusBytes)) {
+    if (!loadCorpus(harness.name(), options.listFile, harness, corpusBytes)) {
         return 1;
     }
-    harness.m_messages = &messages;
-    harness.prepare();
+    const std::size_t count = harness.messageCount();
 
     volatile std::uint64_t observed = 0;
     Counters counters;
@@ -185,8 +181,8 @@ int runMain(int argc, char **argv, Harness &harness)
     case Mode::Retain: {
         std::vector<Tree> trees;
         counters.exact = true;
-        const double seconds = retainAll(harness, options.workload, messages.size(), counters, trees);
-        printResult(harness.name(), options, messages.size(), corpusBytes, seconds);
+        const double seconds = retainAll(harness, options.workload, count, counters, trees);
+        printResult(harness.name(), options, count, corpusBytes, seconds);
         printCounters(harness.name(), options, counters);
         observed = counters.sink;
         std::fflush(stdout);
@@ -195,11 +191,11 @@ int runMain(int argc, char **argv, Harness &harness)
     }
     case Mode::Timed: {
         counters.exact = true;
-        runPasses(harness, options.workload, messages.size(), 1, counters);
+        runPasses(harness, options.workload, count, 1, counters);
         const Counters firstPass = counters;
         counters.exact = false;
-        const double seconds = runPasses(harness, options.workload, messages.size(), options.iterations, counters);
-        printResult(harness.name(), options, messages.size() * options.iterations,
+        const double seconds = runPasses(harness, options.workload, count, options.iterations, counters);
+        printResult(harness.name(), options, count * options.iterations,
                     corpusBytes * options.iterations, seconds);
         printCounters(harness.name(), options, firstPass);
         observed = counters.sink;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CorpusHarness {
@@ -65,21 +66,25 @@ public:
     virtual const char *name() const = 0;
 
     /**
-     * Called once, untimed, after loading and before the first pass; a
-     * harness may keep the messages in its library's own form here.
+     * Takes the next message of the list as loaded, untimed. A harness that
+     * keeps the messages in its library's own form overrides this and
+     * messageCount(), so that only one copy of the input is held (the
+     * memory measurement compares the peak with and without the trees).
      */
-    virtual void prepare() {}
+    virtual void keep(std::string &&message) { m_messages.push_back(std::move(message)); }
+
+    /** The number of messages kept. */
+    virtual std::size_t messageCount() const { return m_messages.size(); }
 
     /** Runs @p workload over message number @p index and returns its tree. */
     virtual Tree run(Workload workload, std::size_t index, Counters &counters) = 0;
 
 protected:
-    /** The loaded messages, in the order of the list. */
-    const std::vector<std::string> &messages() const { return *m_messages; }
+    /** Message number @p index as kept by the default keep(). */
+    const std::string &message(std::size_t index) const { return m_messages[index]; }
 
 private:
-    friend int runMain(int argc, char **argv, Harness &harness);
-    const std::vector<std::string> *m_messages = nullptr;
+    std::vector<std::string> m_messages;
 };
 
 /** Reads the command line, runs @p harness as it asks and returns the exit code. */

@@ -131,7 +131,7 @@ public:
 
     Tree run(Workload workload, std::size_t index, Counters &counters) override
     {
-        const std::string &raw = messages()[index];
+        const std::string &raw = message(index);
         const std::string &input = CorpusHarness::crlfToLf(raw, m_converted) ? m_converted : raw;
         GMimeStream *stream = g_mime_stream_mem_new_with_buffer(input.data(), input.size());
         GMimeParser *parser = g_mime_parser_new_with_stream(stream);

@@ -195,7 +195,7 @@ public:
 
     Tree run(Workload workload, std::size_t index, Counters &counters) override
     {
-        const std::string &raw = messages()[index];
+        const std::string &raw = message(index);
         const std::string &input = CorpusHarness::crlfToLf(raw, m_converted) ? m_converted : raw;
         const char *begin = input.data();
         const char *const end = begin + input.size();

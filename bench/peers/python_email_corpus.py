@@ -69,37 +69,55 @@ def text_of(payload, charset):
         return payload.decode("latin-1")
 
 
-class DefaultPolicy:
-    name = "python-email-default"
-    policy = email.policy.default
+class Reader:
+    """What both policies read of a message; each policy says how it reads
+    a field through the hooks below."""
 
     def envelope(self, message, counters):
-        subject = message["subject"]
+        subject = self.subject(message)
         if subject is not None:
-            counters.subject += len(str(subject))
+            counters.subject += len(subject)
         for field in ("from", "to"):
-            header = message[field]
-            if header is None:
-                continue
-            for address in header.addresses:
-                counters.sink += len(address.display_name) + len(address.addr_spec)
+            for name, address in self.mailboxes(message, field):
+                counters.sink += len(name) + len(address)
                 counters.mailboxes += 1
-        date = message["date"]
-        if date is not None and date.datetime is not None:
-            counters.sink += timestamp(date.datetime)
+        date = self.date(message)
+        if date is not None:
+            counters.sink += timestamp(date)
             counters.dates += 1
 
     def part_type(self, part, counters):
-        header = part["content-type"]
-        if header is None:
+        if part["content-type"] is None:
             return
-        params = header.params
-        counters.sink += len(header.maintype) + len(header.subtype) + len(params.get("charset", ""))
-        for name in ("boundary", "name"):
-            value = params.get(name)
+        media_type, charset, boundary, name = self.content_type(part)
+        counters.sink += len(media_type) + len(charset or "")
+        for value in (boundary, name):
             if value:
                 counters.sink += len(value)
                 counters.params += 1
+
+
+class DefaultPolicy(Reader):
+    name = "python-email-default"
+    policy = email.policy.default
+
+    def subject(self, message):
+        header = message["subject"]
+        return None if header is None else str(header)
+
+    def mailboxes(self, message, field):
+        header = message[field]
+        addresses = header.addresses if header is not None else ()
+        return [(address.display_name, address.addr_spec) for address in addresses]
+
+    def date(self, message):
+        header = message["date"]
+        return None if header is None else header.datetime
+
+    def content_type(self, part):
+        header = part["content-type"]
+        params = header.params
+        return header.content_type, params.get("charset"), params.get("boundary"), params.get("name")
 
     def text(self, part):
         try:
@@ -108,41 +126,34 @@ class DefaultPolicy:
             return part.get_payload(decode=True).decode("latin-1")
 
 
-class Compat32Policy:
+class Compat32Policy(Reader):
     name = "python-email-compat32"
     policy = email.policy.compat32
 
-    def envelope(self, message, counters):
-        subject = message["subject"]
-        if subject is not None:
-            counters.subject += len(decoded_words(subject))
-        for field in ("from", "to"):
-            values = [str(value) for value in message.get_all(field, [])]
-            for name, address in email.utils.getaddresses(values):
-                if not name and not address:
-                    continue  # what is left of a group's name
-                counters.sink += len(decoded_words(name)) + len(address)
-                counters.mailboxes += 1
-        date = message["date"]
-        if date is not None:
-            try:
-                counters.sink += timestamp(email.utils.parsedate_to_datetime(str(date)))
-                counters.dates += 1
-            except (TypeError, ValueError, IndexError, OverflowError):
-                pass
+    def subject(self, message):
+        value = message["subject"]
+        return None if value is None else decoded_words(value)
 
-    def part_type(self, part, counters):
-        if part["content-type"] is None:
-            return
-        counters.sink += len(part.get_content_type()) + len(part.get_content_charset() or "")
-        boundary = part.get_boundary()
+    def mailboxes(self, message, field):
+        values = [str(value) for value in message.get_all(field, [])]
+        # a group's name leaves an empty pair behind
+        return [(decoded_words(name), address) for name, address in email.utils.getaddresses(values)
+                if name or address]
+
+    def date(self, message):
+        value = message["date"]
+        if value is None:
+            return None
+        try:
+            return email.utils.parsedate_to_datetime(str(value))
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return None
+
+    def content_type(self, part):
         name = part.get_param("name")
         if name is not None:
             name = email.utils.collapse_rfc2231_value(name)
-        for value in (boundary, name):
-            if value:
-                counters.sink += len(value)
-                counters.params += 1
+        return part.get_content_type(), part.get_content_charset(), part.get_boundary(), name
 
     def text(self, part):
         return text_of(part.get_payload(decode=True), part.get_content_charset())

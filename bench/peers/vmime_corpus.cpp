@@ -124,7 +124,7 @@ public:
 
     Tree run(Workload workload, std::size_t index, Counters &counters) override
     {
-        const std::string &raw = messages()[index];
+        const std::string &raw = message(index);
         const std::string &input = CorpusHarness::crlfToLf(raw, m_converted) ? m_converted : raw;
         auto held = std::make_shared<std::vector<vmime::shared_ptr<vmime::message>>>();
         try {
