@@ -61,8 +61,14 @@ private:
     QSharedDataPointer<ContentIndexPrivate> d;
 };
 
-/** Returns a hash of \a index, for QHash and QSet. */
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+/** Returns a hash of \a index, for QHash and QSet (Qt 5). */
 OSTREL_EXPORT uint qHash(const ContentIndex &index);
+#else
+/** Returns a hash of \a index mixed with \a seed, for QHash and QSet (Qt 6,
+    whose own qHash() overloads take a seed and return size_t). */
+OSTREL_EXPORT size_t qHash(const ContentIndex &index, size_t seed = 0) noexcept;
+#endif
 
 } // namespace Ostrel
 

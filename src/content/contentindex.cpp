@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSharedData>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 
 namespace Ostrel {
@@ -20,7 +21,7 @@ public:
 namespace {
 
 // One piece of the text form: decimal digits only, within 32 bits.
-bool readIndexNumber(const QStringRef &piece, unsigned int &number)
+bool readIndexNumber(QStringView piece, unsigned int &number)
 {
     if (piece.isEmpty()) {
         return false;
@@ -49,10 +50,10 @@ ContentIndex::ContentIndex()
 ContentIndex::ContentIndex(const QString &index)
     : d(new ContentIndexPrivate)
 {
-    const QVector<QStringRef> pieces = index.splitRef(QLatin1Char('.'));
+    const auto pieces = QStringView(index).split(QLatin1Char('.'));
     QVector<unsigned int> path;
     path.reserve(pieces.size());
-    for (const QStringRef &piece : pieces) {
+    for (const QStringView piece : pieces) {
         unsigned int number = 0;
         if (!readIndexNumber(piece, number)) {
             return;
@@ -110,10 +111,17 @@ bool ContentIndex::operator!=(const ContentIndex &index) const
     return !(*this == index);
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 uint qHash(const ContentIndex &index)
 {
     return qHash(index.toString(), 0);
 }
+#else
+size_t qHash(const ContentIndex &index, size_t seed) noexcept
+{
+    return qHash(index.toString(), seed);
+}
+#endif
 
 Content *Content::content(const ContentIndex &index) const
 {

@@ -12,8 +12,9 @@ namespace {
 // that names a fresh charset in every header must not exhaust memory.
 constexpr int maximumCachedNames = 1024;
 
-// The upper case of QByteArray::toUpper(): Latin-1 letters, so that a name
-// and its stored spelling always fold alike.
+// The upper case of Qt 5's QByteArray::toUpper(): Latin-1 letters too (Qt 6
+// folds ASCII only), so that a name and its stored spelling always fold
+// alike, whichever Qt the library is built with.
 inline unsigned char foldCase(unsigned char c)
 {
     if (c >= 'a' && c <= 'z') {

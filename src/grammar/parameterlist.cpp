@@ -131,7 +131,7 @@ struct ParameterKey {
     bool extended = false;
 };
 
-int sectionNumber(const QStringRef &digits)
+int sectionNumber(QStringView digits)
 {
     if (digits.isEmpty()) {
         return -1;
@@ -156,7 +156,7 @@ ParameterKey splitKey(const QString &key)
     }
     const int star = result.name.lastIndexOf(QLatin1Char('*'));
     if (star >= 0) {
-        const int section = sectionNumber(result.name.midRef(star + 1));
+        const int section = sectionNumber(QStringView(result.name).mid(star + 1));
         if (section >= 0) {
             result.section = section;
             result.name.truncate(star);

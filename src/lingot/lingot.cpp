@@ -160,7 +160,7 @@ QString substitutePlaceholders(const QString &text, const QStringList &arguments
         if (number >= 1 && number <= arguments.size()) {
             result += arguments.at(number - 1);
         } else {
-            result += text.midRef(i, length);
+            result += QStringView(text).mid(i, length);
         }
         i += length;
     }

@@ -76,7 +76,7 @@ void ProcessWideTest::internCharsetName_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("utf-8 then Utf-8") << QByteArray("utf-8") << QByteArray("Utf-8") << QByteArray("UTF-8");
     QTest::newRow("koi8-r") << QByteArray("koi8-r") << QByteArray("KOI8-r") << QByteArray("KOI8-R");
-    QTest::newRow("Latin-1 letters fold like QByteArray::toUpper")
+    QTest::newRow("Latin-1 letters fold like Qt 5's QByteArray::toUpper")
         << QByteArray("x-\xe9t\xe9") << QByteArray("X-\xc9T\xc9") << QByteArray("X-\xc9T\xc9");
 }
 
@@ -88,7 +88,9 @@ void ProcessWideTest::internCharsetName()
     const QByteArray a = Ostrel::internCharsetName(first);
     const QByteArray b = Ostrel::internCharsetName(second);
     QCOMPARE(a, expected);
-    QCOMPARE(a, first.toUpper());
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCOMPARE(a, first.toUpper()); // Qt 6's folds ASCII letters only
+#endif
     QCOMPARE(b, expected);
     QCOMPARE(a.constData(), b.constData()); // the very same entry
 }
