@@ -28,6 +28,19 @@ QTextCodec *codecForBody(Headers::ContentType *ct)
     return codec;
 }
 
+// Whether a line feed is the one byte 0x0A in the charset: not so in
+// UTF-16 and UTF-32, where a lone byte would break the last character.
+bool lineFeedIsOneByte(const QByteArray &charset)
+{
+    const QTextCodec *codec = Tamber::textCodecForName(charset);
+    if (!codec) {
+        return true;
+    }
+    const QChar lineFeed(QLatin1Char('\n'));
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(&lineFeed, 1, &state) == "\n";
+}
+
 void chopOneFinalLineFeed(QByteArray &bytes)
 {
     if (bytes.endsWith('\n')) {
@@ -182,7 +195,7 @@ bool ContentPrivate::decodeBodyInPlace(Content *q)
     default:
         break;
     }
-    if (!d->body.endsWith('\n')) {
+    if (!d->body.endsWith('\n') && lineFeedIsOneByte(q->contentType()->charset())) {
         d->body += '\n';
     }
     cte->setDecoded(true);
