@@ -32,8 +32,6 @@ qint64 now()
 
 namespace {
 
-constexpr qint64 secondsPerDay = 86400;
-
 // The broken-down local time of t. The reentrant form keeps formatters on
 // different threads off the C library's shared buffer; tzset() first, as
 // localtime() does, so that a changed TZ is seen.
