@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    out.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    out.setCodec("UTF-8"); // Qt 6 writes UTF-8 without being told
+#endif
     if (argc != 3) {
         QTextStream(stderr) << "usage: saveattachments FILE FOLDER\n";
         return 2;
