@@ -12,5 +12,6 @@
 #include <ostrel/content.h>
 #include <ostrel/dateformatter.h>
 #include <ostrel/mdn.h>
+#include <ostrel/mailbox.h>
 
 #endif

@@ -1,0 +1,575 @@
+// MailboxReader on mbox files, message files and streams: the variants and
+// their quoting, Content-Length, blocks cut anywhere, limits, files that
+// change underneath, pipes.
+#include <QTest>
+
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+#include <ostrel/mailbox.h>
+
+#include "mailbox/mboxsplitter_p.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Ostrel;
+
+Q_DECLARE_METATYPE(Ostrel::MailboxReader::MboxVariant)
+
+namespace {
+
+struct Read {
+    QList<QByteArray> contents;
+    QList<qint64> offsets;
+    QList<QByteArray> fromLines;
+    QList<MailboxMessage::Error> errors;
+};
+
+Read readAll(MailboxReader &reader)
+{
+    Read read;
+    MailboxMessage message;
+    while (reader.readNext(message)) {
+        read.contents << message.content();
+        read.offsets << message.offset();
+        read.fromLines << message.fromLine();
+        read.errors << message.error();
+    }
+    return read;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+Read readFile(const QByteArray &bytes, MailboxReader::MboxVariant variant, qint64 maximum = -1)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    if (!writeFile(path, bytes)) {
+        return Read();
+    }
+    MailboxReader reader;
+    reader.setMboxVariant(variant);
+    reader.setMaximumMessageSize(maximum);
+    if (!reader.open(path)) {
+        return Read();
+    }
+    return readAll(reader);
+}
+
+// The bytes written into a pipe by another thread, in pieces of the given size.
+Read readPipe(const QByteArray &bytes, MailboxReader::MboxVariant variant, int piece)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return Read();
+    }
+    std::thread writer([&] {
+        for (int pos = 0; pos < bytes.size(); pos += piece) {
+            const int length = qMin(piece, bytes.size() - pos);
+            if (::write(fds[1], bytes.constData() + pos, size_t(length)) != length) {
+                break;
+            }
+        }
+        ::close(fds[1]);
+    });
+    MailboxReader reader;
+    reader.setMboxVariant(variant);
+    Read read;
+    if (reader.open(fds[0])) {
+        read = readAll(reader);
+    }
+    writer.join();
+    ::close(fds[0]);
+    return read;
+}
+
+// The splitter fed in pieces of the given size, a Content-Length looked past in memory.
+QList<QByteArray> splitInPieces(const QByteArray &bytes, MailboxReader::MboxVariant variant, int piece)
+{
+    MailboxInternal::MboxSplitter splitter(variant, MailboxReader::largestMessageSize());
+    QList<QByteArray> contents;
+    qint64 pos = 0;
+    for (;;) {
+        splitter.beginMessage(true);
+        while (!splitter.isComplete()) {
+            if (pos == bytes.size()) {
+                splitter.finish();
+                break;
+            }
+            pos += splitter.consume(bytes.constData() + pos, qMin<qint64>(piece, bytes.size() - pos));
+            if (splitter.needsLengthCheck()) {
+                const qint64 end = pos + splitter.countedLength();
+                if (end > bytes.size()) {
+                    splitter.refuseLength();
+                } else {
+                    splitter.resolveLength(bytes.mid(int(end), MailboxInternal::MboxSplitter::lengthCheckBytes));
+                }
+            }
+        }
+        if (!splitter.isComplete()) {
+            return contents;
+        }
+        contents << splitter.takeMessage().content;
+    }
+}
+
+QByteArray withCrLf(QByteArray bytes)
+{
+    return bytes.replace("\n", "\r\n");
+}
+
+QList<QByteArray> withCrLf(QList<QByteArray> list)
+{
+    for (QByteArray &bytes : list) {
+        bytes = withCrLf(bytes);
+    }
+    return list;
+}
+
+const QByteArray envelopeA = "From alice@example.org Tue Dec  1 08:00:00 2026\n";
+const QByteArray envelopeB = "From bob@example.com Wed Dec  2 09:30:00 2026\n";
+
+} // namespace
+
+class MboxReaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void variants_data();
+    void variants();
+    void contentLength_data();
+    void contentLength();
+    void piecesAnywhere_data();
+    void piecesAnywhere();
+    void pipes_data();
+    void pipes();
+    void envelope_data();
+    void envelope();
+    void offsetsAndIndexes();
+    void singleMessages_data();
+    void singleMessages();
+    void tooLarge();
+    void tooLargeSingleFileIsNotRead();
+    void skipMatchesRead();
+    void truncatedWhileRead();
+    void notOpened();
+    void parsedMessage();
+};
+
+void MboxReaderTest::variants_data()
+{
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<QByteArray>("mbox");
+    QTest::addColumn<QList<QByteArray>>("contents");
+
+    const QByteArray quotedBody = "Subject: one\n\n"
+                                  ">From the first\n"
+                                  ">>From the second\n"
+                                  ">>>From the third\n"
+                                  "> From not quoted\n"
+                                  ">Fro not quoted\n"
+                                  "From\n";
+    const QByteArray second = "Subject: two\n\nbody\n";
+    const QByteArray mbox = envelopeA + quotedBody + "\n" + envelopeB + second + "\n";
+
+    const struct {
+        const char *name;
+        MailboxReader::MboxVariant variant;
+        QByteArray first;
+    } rows[] = {
+        {"mboxrd takes one > from every quoted line", MailboxReader::Mboxrd,
+         "Subject: one\n\nFrom the first\n>From the second\n>>From the third\n> From not quoted\n>Fro not quoted\nFrom\n"},
+        {"mboxo takes the > from >From only", MailboxReader::Mboxo,
+         "Subject: one\n\nFrom the first\n>>From the second\n>>>From the third\n> From not quoted\n>Fro not quoted\nFrom\n"},
+        {"mboxcl2 unquotes nothing", MailboxReader::Mboxcl2, quotedBody},
+    };
+    for (const auto &row : rows) {
+        QTest::newRow(row.name) << row.variant << mbox << QList<QByteArray>{row.first, second};
+        QTest::newRow(qPrintable(QStringLiteral("%1, CR LF").arg(QLatin1String(row.name))))
+            << row.variant << withCrLf(mbox) << withCrLf(QList<QByteArray>{row.first, second});
+    }
+    QTest::newRow("a body line From  starts a message in mboxrd")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "Subject: one\n\nFrom here on\n")
+        << QList<QByteArray>{"Subject: one\n", ""};
+    QTest::newRow("without the empty line before the next envelope")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n" + envelopeB + "B: 2\n\ny")
+        << QList<QByteArray>{"A: 1\n\nx\n", "B: 2\n\ny"};
+    QTest::newRow("only one empty line is the separator's")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n\n" + envelopeB + "B: 2\n\ny\n\n")
+        << QList<QByteArray>{"A: 1\n\nx\n\n", "B: 2\n\ny\n"};
+    QTest::newRow("a long run of > keeps all but one")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "\n" + QByteArray(100, '>') + "From x\n")
+        << QList<QByteArray>{"\n" + QByteArray(99, '>') + "From x\n"};
+    QTest::newRow("an envelope line at the end")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\nFrom ")
+        << QList<QByteArray>{"A: 1\n\nx\n", ""};
+}
+
+void MboxReaderTest::variants()
+{
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(QByteArray, mbox);
+    QFETCH(QList<QByteArray>, contents);
+    const Read read = readFile(mbox, variant);
+    QCOMPARE(read.contents, contents);
+    for (MailboxMessage::Error error : read.errors) {
+        QCOMPARE(error, MailboxMessage::NoError);
+    }
+}
+
+void MboxReaderTest::contentLength_data()
+{
+    QTest::addColumn<QByteArray>("mbox");
+    QTest::addColumn<QList<QByteArray>>("contents");
+
+    const QByteArray body = "From the body, not a separator\n>From kept\n";
+    const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\n";
+    const QByteArray head = "Subject: counted\n" + length + "\n";
+    const QByteArray next = envelopeB + "Subject: next\n\nnext\n";
+
+    QTest::newRow("right: the body keeps its From line")
+        << QByteArray(envelopeA + head + body + "\n" + next)
+        << QList<QByteArray>{head + body, "Subject: next\n\nnext\n"};
+    QTest::newRow("right, the next envelope right after the body")
+        << QByteArray(envelopeA + head + body + next) << QList<QByteArray>{head + body, "Subject: next\n\nnext\n"};
+    QTest::newRow("right, up to the end of the mbox") << QByteArray(envelopeA + head + body)
+                                                      << QList<QByteArray>{head + body};
+    QTest::newRow("right, and the empty line at the end")
+        << QByteArray(envelopeA + head + body + "\n") << QList<QByteArray>{head + body};
+    const QByteArray crlfBody = withCrLf(body);
+    const QByteArray crlfHead
+        = withCrLf("Subject: counted\nContent-Length: " + QByteArray::number(crlfBody.size()) + "\n\n");
+    QTest::newRow("right, CR LF") << QByteArray(crlfHead + crlfBody + "\r\n" + withCrLf(next)).prepend(withCrLf(envelopeA))
+                                  << QList<QByteArray>{crlfHead + crlfBody, withCrLf("Subject: next\n\nnext\n")};
+    QTest::newRow("right, and zero")
+        << QByteArray(envelopeA + "Content-Length: 0\n\n" + "\n" + next)
+        << QList<QByteArray>{"Content-Length: 0\n\n", "Subject: next\n\nnext\n"};
+
+    // A wrong length: the body line "From the body" starts a message.
+    const QByteArray shortHead = "Subject: counted\nContent-Length: 5\n\n";
+    QTest::newRow("too short: the separators decide")
+        << QByteArray(envelopeA + shortHead + body + "\n" + next)
+        << QList<QByteArray>{shortHead.chopped(1), ">From kept\n", "Subject: next\n\nnext\n"};
+    const QByteArray longHead = "Subject: counted\nContent-Length: 5000\n\n";
+    QTest::newRow("past the end: the separators decide")
+        << QByteArray(envelopeA + longHead + body + "\n" + next)
+        << QList<QByteArray>{longHead.chopped(1), ">From kept\n", "Subject: next\n\nnext\n"};
+    const QByteArray toTheLastByte = "Content-Length: 5\n\n";
+    QTest::newRow("one past the end: the separators decide")
+        << QByteArray(envelopeA + toTheLastByte + "abcd") << QList<QByteArray>{toTheLastByte + "abcd"};
+    const QByteArray twice = "Content-Length: 3\nContent-Length: 3\n\n";
+    QTest::newRow("given twice: not honoured")
+        << QByteArray(envelopeA + twice + "abc\n" + next)
+        << QList<QByteArray>{twice + "abc\n", "Subject: next\n\nnext\n"};
+    const QByteArray garbled = "Content-Length: 3x\n\n";
+    QTest::newRow("not a number: not honoured") << QByteArray(envelopeA + garbled + "abc\n\n" + next)
+                                                << QList<QByteArray>{garbled + "abc\n", "Subject: next\n\nnext\n"};
+    QTest::newRow("none: the separators decide")
+        << QByteArray(envelopeA + "Subject: x\n\n" + body + "\n" + next)
+        << QList<QByteArray>{"Subject: x\n", ">From kept\n", "Subject: next\n\nnext\n"};
+}
+
+void MboxReaderTest::contentLength()
+{
+    QFETCH(QByteArray, mbox);
+    QFETCH(QList<QByteArray>, contents);
+    QCOMPARE(readFile(mbox, MailboxReader::Mboxcl2).contents, contents);
+    QCOMPARE(readPipe(mbox, MailboxReader::Mboxcl2, 4096).contents, contents);
+}
+
+void MboxReaderTest::piecesAnywhere_data()
+{
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<QByteArray>("mbox");
+
+    const QByteArray tricky = envelopeA + "Subject: a\n\n>\n>>\n>F\n>Fr\n>>From q\nFro\nFrom\n\r\n" + envelopeB
+        + "Subject: b\nContent-Length: 12\n\nFrom inside\n\n" + envelopeA + "Subject: c\n\n>From x\n\n";
+    QTest::newRow("mboxrd") << MailboxReader::Mboxrd << tricky;
+    QTest::newRow("mboxo") << MailboxReader::Mboxo << tricky;
+    QTest::newRow("mboxcl2") << MailboxReader::Mboxcl2 << tricky;
+    QTest::newRow("mboxrd, CR LF") << MailboxReader::Mboxrd << withCrLf(tricky);
+    QTest::newRow("mboxcl2, CR LF") << MailboxReader::Mboxcl2 << withCrLf(tricky);
+}
+
+// Blocks end anywhere: a "From " or a run of ">" cut in two reads as it does whole.
+void MboxReaderTest::piecesAnywhere()
+{
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(QByteArray, mbox);
+    const QList<QByteArray> whole = readFile(mbox, variant).contents;
+    QVERIFY(whole.size() >= 3);
+    QCOMPARE(splitInPieces(mbox, variant, mbox.size()), whole);
+    for (int piece = 1; piece <= 9; ++piece) {
+        QCOMPARE(splitInPieces(mbox, variant, piece), whole);
+    }
+}
+
+void MboxReaderTest::pipes_data()
+{
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<int>("piece");
+
+    QTest::newRow("mboxrd in single bytes") << MailboxReader::Mboxrd << 1;
+    QTest::newRow("mboxrd in odd pieces") << MailboxReader::Mboxrd << 4099;
+    QTest::newRow("mboxcl2 in odd pieces") << MailboxReader::Mboxcl2 << 4099;
+}
+
+// A pipe gives what the file gives, messages larger than a block included.
+void MboxReaderTest::pipes()
+{
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(int, piece);
+    QByteArray mbox;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray body = QByteArray(i * 100000, 'x') + "\nFrom inside\n>From quoted\n";
+        mbox += envelopeA + "Content-Length: " + QByteArray::number(body.size()) + "\n\n" + body + "\n";
+    }
+    const Read fromFile = readFile(mbox, variant);
+    QCOMPARE(fromFile.contents.size(), variant == MailboxReader::Mboxcl2 ? 4 : 8);
+    const Read fromPipe = readPipe(piece == 1 ? mbox.left(20000) : mbox, variant, piece);
+    if (piece == 1) {
+        QCOMPARE(fromPipe.contents, readFile(mbox.left(20000), variant).contents);
+    } else {
+        QCOMPARE(fromPipe.contents, fromFile.contents);
+        QCOMPARE(fromPipe.offsets, fromFile.offsets);
+    }
+}
+
+void MboxReaderTest::envelope_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("sender");
+    QTest::addColumn<QDateTime>("date");
+
+    const QDateTime eight(QDate(2026, 12, 1), QTime(8, 0, 0), Qt::UTC);
+    QTest::newRow("asctime") << QByteArray("From alice@example.org Tue Dec  1 08:00:00 2026")
+                             << QByteArray("alice@example.org") << eight;
+    QTest::newRow("two blanks after the sender")
+        << QByteArray("From alice@example.org  Tue Dec 1 08:00:00 2026") << QByteArray("alice@example.org")
+        << eight;
+    QTest::newRow("a zone before the year") << QByteArray("From a@b Tue Dec  1 00:00:00 PST 2026") << QByteArray("a@b")
+                                            << eight;
+    QTest::newRow("remote from") << QByteArray("From a@b Tue Dec  1 08:00:00 2026 remote from gateway")
+                                 << QByteArray("a@b") << eight;
+    QTest::newRow("a quoted local part with a blank")
+        << QByteArray("From \"a b\"@example.org Tue Dec  1 08:00:00 2026") << QByteArray("\"a b\"@example.org")
+        << eight;
+    QTest::newRow("MAILER-DAEMON") << QByteArray("From MAILER-DAEMON Thu Dec  3 10:00:00 2026")
+                                   << QByteArray("MAILER-DAEMON")
+                                   << QDateTime(QDate(2026, 12, 3), QTime(10, 0, 0), Qt::UTC);
+    QTest::newRow("no date") << QByteArray("From someone") << QByteArray("someone") << QDateTime();
+    QTest::newRow("a date that is none") << QByteArray("From someone yesterday") << QByteArray("someone")
+                                         << QDateTime();
+    QTest::newRow("nothing") << QByteArray("From ") << QByteArray() << QDateTime();
+}
+
+void MboxReaderTest::envelope()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, sender);
+    QFETCH(QDateTime, date);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, line + "\nSubject: x\n\n"));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.fromLine(), line);
+    QCOMPARE(message.envelopeSender(), sender);
+    QCOMPARE(message.envelopeDate(), date);
+    if (date.isValid()) {
+        QCOMPARE(message.envelopeDate().timeSpec(), Qt::UTC);
+    }
+}
+
+void MboxReaderTest::offsetsAndIndexes()
+{
+    const QByteArray first = envelopeA + "A: 1\n\na\n\n";
+    const QByteArray second = envelopeB + "B: 2\n\n>From b\n\n";
+    const Read read = readFile(first + second + envelopeA + "C: 3\n\nc\n", MailboxReader::Mboxrd);
+    QCOMPARE(read.offsets, (QList<qint64>{0, first.size(), first.size() + second.size()}));
+    QCOMPARE(read.fromLines, (QList<QByteArray>{envelopeA.trimmed(), envelopeB.trimmed(), envelopeA.trimmed()}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, first + second));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    QCOMPARE(reader.format(), MailboxReader::MboxFormat);
+    QCOMPARE(reader.sourceSize(), qint64(first.size() + second.size()));
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.index(), qint64(0));
+    QCOMPARE(message.size(), qint64(message.content().size()));
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.index(), qint64(1));
+    QCOMPARE(message.content(), QByteArray("B: 2\n\nFrom b\n"));
+    QVERIFY(reader.atEnd());
+    QVERIFY(!reader.readNext(message));
+}
+
+void MboxReaderTest::singleMessages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("a message") << QByteArray("Subject: x\n\nFrom inside is no separator here\n") << 1;
+    QTest::newRow("a message that begins with a blank line") << QByteArray("\nFrom x\n") << 1;
+    QTest::newRow("nothing at all") << QByteArray() << 0;
+}
+
+void MboxReaderTest::singleMessages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("message"));
+    QVERIFY(writeFile(path, bytes));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    QCOMPARE(reader.format(), MailboxReader::SingleMessageFormat);
+    const Read read = readAll(reader);
+    QCOMPARE(read.contents.size(), count);
+    if (count == 1) {
+        QCOMPARE(read.contents.first(), bytes);
+        QCOMPARE(read.fromLines.first(), QByteArray());
+    }
+    QCOMPARE(readPipe(bytes, MailboxReader::Mboxrd, 3).contents, read.contents);
+}
+
+// A message over the limit fails alone, with its size; the reader goes on.
+void MboxReaderTest::tooLarge()
+{
+    const QByteArray big = "Subject: big\n\n" + QByteArray(300000, 'x') + "\n";
+    const QByteArray mbox = envelopeA + "A: 1\n\na\n\n" + envelopeB + big + "\n" + envelopeA + "C: 3\n\nc\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    MailboxReader reader;
+    reader.setMaximumMessageSize(1000);
+    QCOMPARE(reader.maximumMessageSize(), qint64(1000));
+    QVERIFY(reader.open(path));
+    const Read read = readAll(reader);
+    QCOMPARE(read.errors, (QList<MailboxMessage::Error>{MailboxMessage::NoError, MailboxMessage::MessageTooLarge,
+                                                        MailboxMessage::NoError}));
+    QCOMPARE(read.contents, (QList<QByteArray>{"A: 1\n\na\n", QByteArray(), "C: 3\n\nc\n"}));
+
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    QVERIFY(reader.skipNext());
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.size(), qint64(big.size()));
+    QCOMPARE(message.errorString(), QStringLiteral("the message has %1 bytes, more than the limit of 1000 bytes")
+                                        .arg(big.size()));
+
+    reader.setMaximumMessageSize(-1);
+    QCOMPARE(reader.maximumMessageSize(), MailboxReader::largestMessageSize());
+    reader.setMaximumMessageSize(qint64(1) << 40);
+    QCOMPARE(reader.maximumMessageSize(), MailboxReader::largestMessageSize());
+}
+
+// A message file larger than the limit is refused from its size, without reading it.
+void MboxReaderTest::tooLargeSingleFileIsNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("message"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(5) << 30)); // sparse: no block of it is written
+    file.close();
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.error(), MailboxMessage::MessageTooLarge);
+    QCOMPARE(message.size(), qint64(5) << 30);
+    QVERIFY(message.errorString().contains(QStringLiteral("more than a message can have")));
+    QCOMPARE(reader.position(), qint64(0));
+    QVERIFY(!reader.readNext(message));
+}
+
+void MboxReaderTest::skipMatchesRead()
+{
+    QByteArray mbox;
+    for (int i = 0; i < 50; ++i) {
+        mbox += envelopeA + "N: " + QByteArray::number(i) + "\n\n" + QByteArray(i * 997, 'y') + "\n>From q\n\n";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    for (int i = 0; i < 37; ++i) {
+        QVERIFY(reader.skipNext());
+    }
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.index(), qint64(37));
+    QVERIFY(message.content().startsWith("N: 37\n"));
+    QVERIFY(message.content().endsWith("\nFrom q\n"));
+}
+
+// An mbox cut short by another program while it is read: the message in
+// progress fails as changed, and is the last one.
+void MboxReaderTest::truncatedWhileRead()
+{
+    const QByteArray first = envelopeA + "A: 1\n\na\n\n";
+    const QByteArray second = envelopeB + "B: 2\n\n" + QByteArray(1 << 20, 'b') + "\n\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, first + second + envelopeA + "C: 3\n\nc\n"));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.error(), MailboxMessage::NoError);
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), first.size() + 600000) == 0);
+    QVERIFY(reader.readNext(message));
+    QCOMPARE(message.index(), qint64(1));
+    QCOMPARE(message.error(), MailboxMessage::SourceChanged);
+    QVERIFY(message.content().isEmpty());
+    QVERIFY(message.errorString().contains(QStringLiteral("shrank")));
+    QVERIFY(!reader.readNext(message));
+}
+
+void MboxReaderTest::notOpened()
+{
+    MailboxReader reader;
+    MailboxMessage message;
+    QVERIFY(message.isNull());
+    QVERIFY(!reader.readNext(message));
+    QVERIFY(!reader.open(QStringLiteral("/nonexistent/mbox")));
+    QCOMPARE(reader.error(), MailboxReader::OpenError);
+    QCOMPARE(reader.errorString(), QStringLiteral("No such file or directory"));
+    QCOMPARE(reader.format(), MailboxReader::NoFormat);
+    QVERIFY(!reader.isOpen());
+}
+
+void MboxReaderTest::parsedMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, withCrLf(envelopeA + "Subject: hello\n\n>From the body\n")));
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    QVERIFY(reader.readNext(message));
+    const QSharedPointer<Message> parsed = message.toMessage();
+    QVERIFY(parsed);
+    QCOMPARE(parsed->subject()->asUnicodeString(), QStringLiteral("hello"));
+    QCOMPARE(parsed->body(), QByteArray("From the body\n"));
+    QVERIFY(!MailboxMessage().toMessage());
+}
+
+QTEST_GUILESS_MAIN(MboxReaderTest)
+
+#include "tst_mboxreader.moc"
