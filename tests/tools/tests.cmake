@@ -1,7 +1,8 @@
 # Tests of the ostrel command: each case under tests/tools/cases runs the
 # tool on fixtures (tests/tools/data, examples/) and compares its standard
 # output, standard error and exit status with expected files, once with LF
-# and once with CR LF line ends. The corpus test runs every command on the
+# and once with CR LF line ends (only with LF when a file CASE.lf-only says
+# that the output counts bytes). The corpus test runs every command on the
 # corpus of real messages (skipped when the corpus is absent).
 if(TARGET ostrel-tool)
     set(_ostrel_tool_tests ${CMAKE_CURRENT_LIST_DIR})
@@ -9,7 +10,11 @@ if(TARGET ostrel-tool)
     file(GLOB _ostrel_tool_cases CONFIGURE_DEPENDS ${_ostrel_tool_tests}/cases/*.args)
     foreach(_case_file ${_ostrel_tool_cases})
         get_filename_component(_case ${_case_file} NAME_WE)
-        foreach(_mode lf crlf)
+        set(_modes lf crlf)
+        if(EXISTS ${_ostrel_tool_tests}/cases/${_case}.lf-only)
+            set(_modes lf)
+        endif()
+        foreach(_mode ${_modes})
             add_test(NAME tools.${_case}.${_mode}
                      COMMAND bash ${_ostrel_tool_tests}/run-case.sh $<TARGET_FILE:ostrel-tool>
                              ${PROJECT_SOURCE_DIR} ${_case} ${_ostrel_tool_work} ${_mode})

@@ -53,6 +53,7 @@ int runAttachments(const QStringList &arguments)
                                            "safe (no directories, no leading dot, no control characters); an existing\n"
                                            "file is never replaced: the name gets -1, -2, ... instead."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     commandLine.addOption(QCommandLineOption(QStringLiteral("save"), QStringLiteral("Save the attachments into DIR."),
                                              QStringLiteral("DIR")));
     const int status = commandLine.parse(arguments, 1, 1);
@@ -60,8 +61,9 @@ int runAttachments(const QStringList &arguments)
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     QHash<Ostrel::Content *, QString> paths;

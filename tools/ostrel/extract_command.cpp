@@ -55,6 +55,7 @@ int runExtract(const QStringList &arguments)
                                            "written as it stands in the message, a multipart message (path 0)\n"
                                            "with its headers."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     commandLine.addPositional(QStringLiteral("PATH"),
                               QStringLiteral("The part, as 'ostrel tree' shows it (0 is the whole message)."));
     commandLine.addOption(QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
@@ -65,8 +66,9 @@ int runExtract(const QStringList &arguments)
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     Ostrel::Content *node = nullptr;

@@ -20,6 +20,7 @@ int runHeaders(const QStringList &arguments)
                                            "encoded words decoded, address lists one mailbox per line, dates\n"
                                            "also in ISO 8601 form."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     commandLine.addPositional(QStringLiteral("PATH"),
                               QStringLiteral("The part (as 'ostrel tree' shows it); 0, the whole message, by default."),
                               QStringLiteral("[PATH]"));
@@ -30,8 +31,9 @@ int runHeaders(const QStringList &arguments)
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     Ostrel::Content *node = nullptr;

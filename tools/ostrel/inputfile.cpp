@@ -1,41 +1,57 @@
 #include "inputfile.h"
 
 #include "commandline.h"
-#include "mboxformat.h"
+#include "localnames.h"
 #include "output.h"
 
 #include <ostrel/content.h>
 #include <ostrel/util.h>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
 
 namespace OstrelTool {
 
 namespace {
 
-QString systemError(int error)
+const char messageOption[] = "message";
+const char mboxOption[] = "mbox";
+
+bool parseMessageNumber(const QString &text, qint64 &number)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    bool ok = false;
+    number = text.toLongLong(&ok);
+    return ok && number >= 1;
 }
 
-bool readStandardInput(QByteArray &bytes, QString &error)
+// "message 3 of 'x.mbox'", or "'x.eml'" for a source of one message.
+QString describeMessage(const QString &name, const Ostrel::MailboxReader &reader, qint64 number)
 {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read standard input: ") + in.errorString();
-        return false;
+    if (reader.format() == Ostrel::MailboxReader::SingleMessageFormat) {
+        return describeInput(name);
     }
-    bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read standard input: ") + in.errorString();
-        return false;
+    return QStringLiteral("message %1 of %2").arg(number).arg(describeInput(name));
+}
+
+// Reads message number (from 1) of the open reader; the status as loadInputMessage() returns it.
+int readMessageNumber(Ostrel::MailboxReader &reader, const QString &name, qint64 number, InputMessage &input)
+{
+    for (qint64 i = 1; i < number; ++i) {
+        if (!reader.skipNext()) {
+            reportError(QStringLiteral("no message %1 in %2 (it holds %3)").arg(number).arg(describeInput(name)).arg(i - 1));
+            return ExitNotFound;
+        }
     }
-    return true;
+    Ostrel::MailboxMessage message;
+    if (!reader.readNext(message)) {
+        reportError(QStringLiteral("no message %1 in %2 (it holds %3)").arg(number).arg(describeInput(name)).arg(number - 1));
+        return ExitNotFound;
+    }
+    if (message.hasError()) {
+        reportError(QStringLiteral("cannot read %1: %2").arg(describeMessage(name, reader, number), message.errorString()));
+        return ExitFailure;
+    }
+    input.bytes = Ostrel::CRLFtoLF(message.content());
+    return -1;
 }
 
 } // namespace
@@ -45,60 +61,87 @@ QString describeInput(const QString &name)
     if (name == QLatin1String("-")) {
         return QStringLiteral("standard input");
     }
-    return QLatin1Char('\'') + name + QLatin1Char('\'');
+    return QLatin1Char('\'') + displayName(name) + QLatin1Char('\'');
 }
 
-QString openErrorMessage(const QString &name, const QFile &file)
+bool openSource(const QString &name, Ostrel::MailboxReader &reader, QString &error)
 {
-    return QStringLiteral("cannot open %1: %2").arg(describeInput(name), file.errorString());
-}
-
-bool readWholeFile(const QString &name, QByteArray &bytes, QString &error)
-{
-    if (name == QLatin1String("-")) {
-        return readStandardInput(bytes, error);
+    const bool opened = name == QLatin1String("-") ? reader.open(STDIN_FILENO) : reader.openLocalPath(localNameOf(name));
+    if (opened) {
+        return true;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Opening refuses a directory: looking for one only then saves a stat for every file.
-        if (QFileInfo(name).isDir()) {
-            error = QStringLiteral("cannot read %1: %2").arg(describeInput(name), systemError(EISDIR));
-        } else {
-            error = openErrorMessage(name, file);
+    if (reader.error() == Ostrel::MailboxReader::NotAMaildir) {
+        error = QStringLiteral("%1 is not a Maildir folder (it has neither cur nor new)").arg(describeInput(name));
+    } else {
+        error = QStringLiteral("cannot open %1: %2").arg(describeInput(name), reader.errorString());
+    }
+    return false;
+}
+
+bool parseMboxVariant(const QString &name, Ostrel::MailboxReader::MboxVariant &variant)
+{
+    static const struct {
+        const char *name;
+        Ostrel::MailboxReader::MboxVariant variant;
+    } variants[] = {
+        {"mboxrd", Ostrel::MailboxReader::Mboxrd},
+        {"mboxo", Ostrel::MailboxReader::Mboxo},
+        {"mboxcl2", Ostrel::MailboxReader::Mboxcl2},
+    };
+    for (const auto &entry : variants) {
+        if (name == QLatin1String(entry.name)) {
+            variant = entry.variant;
+            return true;
         }
-        return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(describeInput(name), file.errorString());
-        return false;
-    }
-    return true;
+    return false;
 }
 
-bool loadInputMessage(const QString &name, InputMessage &message)
+void addMessageOptions(CommandLine &commandLine)
 {
-    QByteArray bytes;
+    commandLine.addOption(QCommandLineOption(
+        {QStringLiteral("m"), QLatin1String(messageOption)},
+        QStringLiteral("Read message N of an mbox file or Maildir folder, as 'ostrel scan' numbers them "
+                       "(1, the first, by default)."),
+        QStringLiteral("N")));
+    commandLine.addOption(QCommandLineOption(QLatin1String(mboxOption),
+                                             QStringLiteral("How mbox files quote From lines: mboxrd (the default), "
+                                                            "mboxo or mboxcl2 (Content-Length)."),
+                                             QStringLiteral("VARIANT"), QStringLiteral("mboxrd")));
+}
+
+int loadInputMessage(const CommandLine &commandLine, InputMessage &input)
+{
+    const QString name = commandLine.positional().at(0);
+    input.name = name;
+    input.bytes.clear();
+    Ostrel::MailboxReader::MboxVariant variant = Ostrel::MailboxReader::Mboxrd;
+    if (!parseMboxVariant(commandLine.value(QLatin1String(mboxOption)), variant)) {
+        return usageError(commandLine.command(), QStringLiteral("unknown mbox variant '%1'")
+                                                     .arg(commandLine.value(QLatin1String(mboxOption))));
+    }
+    const bool numbered = commandLine.isSet(QLatin1String(messageOption));
+    qint64 number = 1;
+    if (numbered && !parseMessageNumber(commandLine.value(QLatin1String(messageOption)), number)) {
+        return usageError(commandLine.command(), QStringLiteral("invalid message number '%1'")
+                                                     .arg(commandLine.value(QLatin1String(messageOption))));
+    }
+    Ostrel::MailboxReader reader;
+    reader.setMboxVariant(variant);
     QString error;
-    if (!readWholeFile(name, bytes, error)) {
+    if (!openSource(name, reader, error)) {
         reportError(error);
-        return false;
+        return ExitFailure;
     }
-    message.name = name;
-    message.messagesInInput = 1;
-    if (startsWithMboxSeparator(bytes.constData(), bytes.size())) {
-        const QVector<MboxRange> ranges = splitMbox(bytes.constData(), bytes.size());
-        message.messagesInInput = ranges.size();
-        const MboxRange first = ranges.value(0);
-        bytes = unquoteMboxMessage(bytes.constData() + first.offset, first.length);
+    if (!numbered && reader.atEnd()) {
+        return -1; // nothing at all: an empty message
     }
-    message.bytes = Ostrel::CRLFtoLF(bytes);
-    if (message.messagesInInput > 1) {
-        reportError(QStringLiteral("%1 holds %2 messages; reading the first (see 'ostrel scan')")
-                        .arg(describeInput(name))
-                        .arg(message.messagesInInput));
+    const int status = readMessageNumber(reader, name, number, input);
+    if (status < 0 && !numbered && reader.skipNext()) {
+        reportError(QStringLiteral("%1 holds more than one message; reading the first (see 'ostrel scan' and -m N)")
+                        .arg(describeInput(name)));
     }
-    return true;
+    return status;
 }
 
 std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &bytes)

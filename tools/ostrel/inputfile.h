@@ -1,10 +1,10 @@
 #ifndef OSTREL_TOOL_INPUTFILE_H
 #define OSTREL_TOOL_INPUTFILE_H
 
+#include <ostrel/mailbox.h>
+
 #include <QByteArray>
 #include <QString>
-
-class QFile;
 
 #include <memory>
 
@@ -14,28 +14,41 @@ class Message;
 
 namespace OstrelTool {
 
+class CommandLine;
+
 // "'x.eml'" for a file, "standard input" for "-": how messages name an input.
 QString describeInput(const QString &name);
 
-// "cannot open 'x.eml': No such file or directory", for a file that open() refused.
-QString openErrorMessage(const QString &name, const QFile &file);
+/**
+ * Opens a source named on the command line once: a file, a FIFO, a Maildir
+ * folder, or standard input for "-". On failure error says why ("cannot
+ * open 'x': No such file or directory").
+ */
+bool openSource(const QString &name, Ostrel::MailboxReader &reader, QString &error);
 
-// The bytes of a file, or of standard input for "-". On failure error says why.
-bool readWholeFile(const QString &name, QByteArray &bytes, QString &error);
+// The --mbox option's variant; false for an unknown name.
+bool parseMboxVariant(const QString &name, Ostrel::MailboxReader::MboxVariant &variant);
+
+// Adds -m/--message N and --mbox VARIANT to a command that reads one message of its FILE.
+void addMessageOptions(CommandLine &commandLine);
 
 /**
  * The message of one input, ready for parsing: line ends CR LF converted
- * to LF, and, when the input is an mbox (it starts with a "From " line),
- * its first message unquoted.
+ * to LF; of a mailbox, the message that -m chose (the first by default),
+ * its mbox quoting undone.
  */
 struct InputMessage {
     QString name;
     QByteArray bytes;
-    int messagesInInput = 1;
 };
 
-// Reads the input; on failure reports "cannot open ..." and returns false.
-bool loadInputMessage(const QString &name, InputMessage &message);
+/**
+ * Reads the message of the command line's first argument (-m and --mbox
+ * as given). Returns -1 when it is in message; otherwise the exit status to
+ * return with, the error already reported: 1 when there is no message N,
+ * 2 when the input cannot be read.
+ */
+int loadInputMessage(const CommandLine &commandLine, InputMessage &message);
 
 // A parsed message tree of the bytes (LF line ends).
 std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &bytes);

@@ -20,14 +20,16 @@ int runJson(const QStringList &arguments)
                                            "decoded and typed), sizes, classification marks and the SHA-256 of its\n"
                                            "decoded content, and the library's diagnostics."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     commandLine.addOption(QCommandLineOption(QStringLiteral("compact"), QStringLiteral("Write the JSON on one line.")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     QStringList diagnostics;
     std::unique_ptr<Ostrel::Message> message;

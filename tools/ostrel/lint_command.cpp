@@ -72,13 +72,15 @@ int runLint(const QStringList &arguments)
                                            "diagnostics), one line each, after the part and header concerned\n"
                                            "where known. Exit status 0 when there is nothing, 1 otherwise."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     DiagnosticCapture capture;
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);

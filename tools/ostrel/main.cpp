@@ -3,10 +3,15 @@
 #include "commandline.h"
 #include "commands.h"
 #include "diagnostics.h"
+#include "localnames.h"
 #include "output.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
 
 namespace OstrelTool {
 
@@ -113,17 +118,40 @@ int runTool(const QStringList &arguments)
     return command->run(rest);
 }
 
+// Memory ran out: one line, written without asking for more memory.
+int outOfMemory()
+{
+    std::fputs("ostrel: out of memory\n", stderr);
+    return ExitFailure;
+}
+
+int runApplication(int argc, char *argv[])
+{
+    settleTimeZone();
+    // Read before QCoreApplication, which decodes them as the locale says and loses bytes that are not.
+    const QStringList arguments = argumentsOf(argc, argv);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
+    QCoreApplication::setApplicationVersion(QLatin1String(OSTREL_TOOL_VERSION));
+    installDiagnosticsHandler();
+    const int status = runTool(arguments);
+    return flushOutput() ? status : ExitFailure;
+}
+
 } // namespace
 
 } // namespace OstrelTool
 
+// Nothing ends in an abort: memory running out, or a thread that cannot be
+// started, is a message and the exit status of an unreadable input.
 int main(int argc, char *argv[])
 {
-    OstrelTool::settleTimeZone();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
-    QCoreApplication::setApplicationVersion(QLatin1String(OSTREL_TOOL_VERSION));
-    OstrelTool::installDiagnosticsHandler();
-    const int status = OstrelTool::runTool(QCoreApplication::arguments());
-    return OstrelTool::flushOutput() ? status : OstrelTool::ExitFailure;
+    try {
+        return OstrelTool::runApplication(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return OstrelTool::outOfMemory();
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "ostrel: %s\n", failure.what());
+        return OstrelTool::ExitFailure;
+    }
 }

@@ -47,7 +47,7 @@ void ProgressBar::clear()
 
 void ProgressBar::draw(qint64 done)
 {
-    const QString counts = QStringLiteral(" %1/%2").arg(done).arg(m_total);
+    const QString counts = QStringLiteral(" %1%").arg(100 * qMin(done, m_total) / m_total, 3);
     const int barWidth = qBound(10, terminalWidth() - counts.size() - 3, 60);
     const int filled = static_cast<int>(barWidth * qMin(done, m_total) / m_total);
     const QString bar = QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'));

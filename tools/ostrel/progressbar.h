@@ -19,7 +19,7 @@ public:
     ProgressBar(const ProgressBar &) = delete;
     ProgressBar &operator=(const ProgressBar &) = delete;
 
-    // The count of items done; redraws the bar when it is time to.
+    // The count of steps done of the total; redraws the bar, with the percentage done, when it is time to.
     void update(qint64 done);
 
     // Clears the bar so that other output can be written on the terminal; an update draws it again.

@@ -2,10 +2,13 @@
 
 #include "commandline.h"
 #include "commands.h"
-#include "messagestore.h"
+#include "diagnosticcount.h"
+#include "inputfile.h"
 #include "output.h"
 #include "progressbar.h"
 #include "scanengine.h"
+#include "scanfeed.h"
+#include "scanjson.h"
 #include "scanlinewriter.h"
 
 #include <QThread>
@@ -62,13 +65,13 @@ bool parseJobs(const QString &text, int &jobs)
     return true;
 }
 
-// One line writer for each thread that asks, all with the same layout.
-ScanLineMakerFactory lineMakersFor(const ScanLineLayout &layout)
+// A formatter for each thread that asks, all making the same kind of lines.
+ScanFormatterFactory formattersFor(bool json, const ScanLineLayout &layout)
 {
-    return [layout] {
-        const std::shared_ptr<const ScanLineWriter> writer(new ScanLineWriter(layout));
-        return ScanLineMaker([writer](int index, const ScanRecord &record) { return writer->line(index, record); });
-    };
+    if (json) {
+        return [] { return std::unique_ptr<ScanFormatter>(new ScanJsonWriter); };
+    }
+    return [layout] { return std::unique_ptr<ScanFormatter>(new ScanLineWriter(layout)); };
 }
 
 } // namespace
@@ -77,10 +80,12 @@ int runScan(const QStringList &arguments)
 {
     CommandLine commandLine(QStringLiteral("scan"),
                             QStringLiteral("Lists messages, one line each: number, date, sender's name, a + for\n"
-                                           "messages with attachments, and subject. A SOURCE is an mbox file\n"
-                                           "(mboxrd), a Maildir folder (cur and new), a message file, or - for\n"
-                                           "standard input. Messages are read in parallel; the output keeps the\n"
-                                           "order of the input."));
+                                           "messages with attachments, and subject; a * after the date says that the\n"
+                                           "message has no Date and the date is that of its mbox From line. A SOURCE\n"
+                                           "is an mbox file, a Maildir folder (cur and new), a message file, or - for\n"
+                                           "standard input. Messages are numbered across the sources in their order;\n"
+                                           "the other commands take the number of a message in its source with -m.\n"
+                                           "Messages are parsed in parallel; the output keeps the order of the input."));
     commandLine.addPositional(QStringLiteral("SOURCE"),
                               QStringLiteral("mbox files, Maildir folders and message files."),
                               QStringLiteral("SOURCE..."));
@@ -92,6 +97,12 @@ int runScan(const QStringList &arguments)
     commandLine.addOption(QCommandLineOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                              QStringLiteral("Parse on N threads (0, the default: one per core)."),
                                              QStringLiteral("N"), QStringLiteral("0")));
+    commandLine.addOption(QCommandLineOption(
+        QStringLiteral("json"), QStringLiteral("One JSON object per message and line (NDJSON, see docs/json.md).")));
+    commandLine.addOption(QCommandLineOption(QStringLiteral("mbox"),
+                                             QStringLiteral("How mbox files quote From lines: mboxrd (the default), "
+                                                            "mboxo or mboxcl2 (Content-Length)."),
+                                             QStringLiteral("VARIANT"), QStringLiteral("mboxrd")));
     const int status = commandLine.parse(arguments, 1, -1);
     if (status >= 0) {
         return status;
@@ -106,28 +117,30 @@ int runScan(const QStringList &arguments)
         return usageError(commandLine.command(),
                           QStringLiteral("invalid number of jobs '%1'").arg(commandLine.value(QStringLiteral("jobs"))));
     }
-    int result = ExitSuccess;
-    MessageStore store;
-    QStringList errors;
-    if (!store.addSources(commandLine.positional(), jobs, errors)) {
-        for (const QString &error : qAsConst(errors)) {
-            reportError(error);
-        }
-        result = ExitFailure;
+    Ostrel::MailboxReader::MboxVariant variant = Ostrel::MailboxReader::Mboxrd;
+    if (!parseMboxVariant(commandLine.value(QStringLiteral("mbox")), variant)) {
+        return usageError(commandLine.command(),
+                          QStringLiteral("unknown mbox variant '%1'").arg(commandLine.value(QStringLiteral("mbox"))));
     }
-    const ScanLineLayout layout = scanLineLayout(style, store.count());
-    ProgressBar progress(store.count());
+    const bool json = commandLine.isSet(QStringLiteral("json"));
+    std::unique_ptr<DiagnosticCounting> counting(json ? new DiagnosticCounting : nullptr);
+    ScanFeed feed(commandLine.positional(), variant);
+    const int progressSteps = 1000;
+    ProgressBar progress(progressSteps);
     const bool linesShareTheTerminal = isOutputTerminal();
-    scanMessages(store, jobs, lineMakersFor(layout), [&](int index, const ScanRecord &record) {
-        if (linesShareTheTerminal || !record.readable) {
+    int result = ExitSuccess;
+    scanFeed(feed, jobs, formattersFor(json, scanLineLayout(style)), [&](const ScanOutput &output) {
+        if (linesShareTheTerminal || !output.error.isEmpty()) {
             progress.clear();
         }
-        if (!record.readable) {
-            reportError(record.error);
+        if (!output.error.isEmpty()) {
+            reportError(output.error);
             result = ExitFailure;
         }
-        writeOutput(record.line + QLatin1Char('\n'));
-        progress.update(index + 1);
+        if (!output.line.isEmpty()) {
+            writeOutput(output.line + QLatin1Char('\n'));
+        }
+        progress.update(qint64(output.progress * progressSteps));
     });
     return result;
 }

@@ -1,15 +1,15 @@
 #include "scanengine.h"
 
-#include "inputfile.h"
-#include "messagestore.h"
+#include "scanfeed.h"
+#include "scanformatter.h"
 
-#include <ostrel/content.h>
-#include <ostrel/headers.h>
-#include <ostrel/util.h>
+#include <QtGlobal>
 
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,173 +17,193 @@ namespace OstrelTool {
 
 namespace {
 
-QString authorOf(const QVector<Ostrel::Types::Mailbox> &mailboxes)
-{
-    if (mailboxes.isEmpty()) {
-        return QString();
-    }
-    const Ostrel::Types::Mailbox &first = mailboxes.first();
-    return first.hasName() ? first.name() : QString::fromLatin1(first.address());
-}
+// Items read ahead of the formatting threads: a few per thread, and no more
+// bytes than this unless a single message is larger.
+const int itemsAheadPerThread = 2;
+const qint64 bytesAhead = 16 * 1024 * 1024;
+// Outputs done and kept until all outputs before them are done, at least.
+const qint64 outputsAhead = 512;
 
-QString senderOf(Ostrel::Message *message)
-{
-    if (const Ostrel::Headers::From *from = message->from(false)) {
-        const QString author = authorOf(from->mailboxes());
-        if (!author.isEmpty()) {
-            return author;
-        }
-    }
-    if (const Ostrel::Headers::Sender *sender = message->sender(false)) {
-        return authorOf(sender->mailboxes());
-    }
-    return QString();
-}
+struct NumberedItem {
+    qint64 sequence = 0;
+    ScanItem item;
+};
 
-ScanRecord recordFor(const MessageStore &store, int index)
-{
-    QByteArray bytes;
-    QString error;
-    if (!store.messageBytes(index, bytes, error)) {
-        ScanRecord record;
-        record.readable = false;
-        record.error = error;
-        return record;
-    }
-    return scanMessage(bytes);
-}
-
-ScanRecord recordWithLine(const MessageStore &store, int index, const ScanLineMaker &lineOf)
-{
-    ScanRecord record = recordFor(store, index);
-    record.line = lineOf(index, record);
-    return record;
-}
-
-// Records filled by the workers, handed out in order by the calling thread.
-class OrderedResults
+// The items read and not yet taken by a formatting thread.
+class ItemQueue
 {
 public:
-    explicit OrderedResults(int count)
-        : m_records(static_cast<size_t>(count))
-        , m_done(static_cast<size_t>(count), false)
+    explicit ItemQueue(int capacity)
+        : m_capacity(capacity)
     {
     }
 
-    void put(int index, ScanRecord record)
+    // Waits while the queue is full.
+    void push(NumberedItem item)
     {
-        bool wakeTaker = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_records[static_cast<size_t>(index)] = std::move(record);
-            m_done[static_cast<size_t>(index)] = true;
-            wakeTaker = m_awaitedEnd > 0 && isDone(m_awaitedBegin, m_awaitedEnd);
-        }
-        if (wakeTaker) {
-            m_changed.notify_one();
-        }
+        const qint64 cost = item.item.message.size();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] {
+            return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
+        });
+        m_bytes += cost;
+        m_items.push_back(std::move(item));
+        m_filled.notify_one();
     }
 
-    // When the record is not done yet, waits until the next few are done as well, so that
-    // the calling thread wakes once for a run of records instead of once for every record.
-    ScanRecord take(int index)
+    // Waits for an item; false when the queue is closed and empty.
+    bool pop(NumberedItem &item)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_done[static_cast<size_t>(index)]) {
-            m_awaitedBegin = index;
-            m_awaitedEnd = qMin(index + takeRun, static_cast<int>(m_done.size()));
-            m_changed.wait(lock, [&] { return isDone(m_awaitedBegin, m_awaitedEnd); });
-            m_awaitedEnd = 0;
+        m_filled.wait(lock, [&] { return !m_items.empty() || m_closed; });
+        if (m_items.empty()) {
+            return false;
         }
-        m_taken = index + 1;
-        if (m_waitingForRoom > 0) {
-            m_room.notify_all();
-        }
-        return std::move(m_records[static_cast<size_t>(index)]);
-    }
-
-    // Holds back a worker that is far ahead of the output, so that a slow reader of the output
-    // does not make the records of a whole mailbox pile up in memory.
-    void waitForRoom(int index)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_waitingForRoom;
-        m_room.wait(lock, [&] { return index < m_taken + aheadLimit; });
-        --m_waitingForRoom;
-    }
-
-private:
-    static const int aheadLimit = 4096;
-    static const int takeRun = 16;
-
-    bool isDone(int begin, int end) const
-    {
-        for (int i = begin; i < end; ++i) {
-            if (!m_done[static_cast<size_t>(i)]) {
-                return false;
-            }
-        }
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        m_bytes -= item.item.message.size();
+        m_room.notify_one();
         return true;
     }
 
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_filled.notify_all();
+    }
+
+private:
+    const int m_capacity;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_filled;
     std::condition_variable m_room;
-    int m_taken = 0;
-    int m_waitingForRoom = 0;
-    int m_awaitedBegin = 0;
-    int m_awaitedEnd = 0; // 0: the calling thread is not waiting
-    std::vector<ScanRecord> m_records;
+    std::deque<NumberedItem> m_items;
+    qint64 m_bytes = 0;
+    bool m_closed = false;
+};
+
+// Outputs in the order of their items: the thread that completes the first
+// output not yet handed out hands it to the sink, and the done ones after it.
+class OrderedOutputs
+{
+public:
+    // Room for an output of every item that can be read and not yet handed out.
+    OrderedOutputs(const ScanSink &sink, int jobs)
+        : m_sink(sink)
+        , m_capacity(qMax<qint64>(outputsAhead, qint64(jobs) * (itemsAheadPerThread + 1) + 1))
+        , m_outputs(static_cast<size_t>(m_capacity))
+        , m_done(static_cast<size_t>(m_capacity), false)
+    {
+    }
+
+    void put(qint64 sequence, ScanOutput output)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return sequence < m_next + m_capacity; });
+        const size_t slot = static_cast<size_t>(sequence % m_capacity);
+        m_outputs[slot] = std::move(output);
+        m_done[slot] = true;
+        bool handedOut = false;
+        while (m_done[static_cast<size_t>(m_next % m_capacity)]) {
+            const size_t first = static_cast<size_t>(m_next % m_capacity);
+            m_sink(m_outputs[first]);
+            m_outputs[first] = ScanOutput();
+            m_done[first] = false;
+            ++m_next;
+            handedOut = true;
+        }
+        if (handedOut) {
+            m_room.notify_all();
+        }
+    }
+
+private:
+    const ScanSink &m_sink;
+    const qint64 m_capacity;
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    qint64 m_next = 0;
+    std::vector<ScanOutput> m_outputs;
     std::vector<bool> m_done;
 };
 
-} // namespace
-
-ScanRecord scanMessage(const QByteArray &bytes)
+// Memory that runs out while one message is formatted fails that message alone.
+ScanOutput formatSafely(ScanFormatter &formatter, const ScanItem &item)
 {
-    const std::unique_ptr<Ostrel::Message> message = parseMessage(bytes);
-    ScanRecord record;
-    if (const Ostrel::Headers::Date *date = message->date(false)) {
-        if (!date->isEmpty()) {
-            record.date = date->dateTime();
-        }
+    try {
+        return formatter.format(item);
+    } catch (const std::bad_alloc &) {
     }
-    record.sender = senderOf(message.get());
-    if (const Ostrel::Headers::Subject *subject = message->subject(false)) {
-        record.subject = subject->asUnicodeString();
+    try {
+        return formatter.failure(item, QStringLiteral("there is not enough memory to read it"));
+    } catch (const std::bad_alloc &) {
+        ScanOutput output;
+        output.error = QStringLiteral("out of memory");
+        return output;
     }
-    record.hasAttachment = Ostrel::hasAttachment(message.get());
-    return record;
 }
 
-void scanMessages(const MessageStore &store, int jobs, const ScanLineMakerFactory &newLineMaker,
-                  const std::function<void(int, const ScanRecord &)> &sink)
+void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &sink)
 {
-    const int count = store.count();
-    if (jobs <= 1 || count <= 1) {
-        const ScanLineMaker lineOf = newLineMaker();
-        for (int i = 0; i < count; ++i) {
-            sink(i, recordWithLine(store, i, lineOf));
+    ScanItem item;
+    while (feed.next(item)) {
+        sink(formatSafely(formatter, item));
+    }
+}
+
+// The threads that take items from the queue; as many as can be started, up to jobs.
+std::vector<std::thread> startFormatters(int jobs, ItemQueue &queue, OrderedOutputs &outputs,
+                                         const ScanFormatterFactory &newFormatter)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+        try {
+            std::shared_ptr<ScanFormatter> formatter(newFormatter());
+            threads.emplace_back([&queue, &outputs, formatter] {
+                NumberedItem numbered;
+                while (queue.pop(numbered)) {
+                    outputs.put(numbered.sequence, formatSafely(*formatter, numbered.item));
+                }
+            });
+        } catch (const std::system_error &) {
+            break; // the system refused one more thread: go on with those there are
         }
+    }
+    return threads;
+}
+
+} // namespace
+
+void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter, const ScanSink &sink)
+{
+    if (jobs <= 1) {
+        scanOnThisThread(feed, *newFormatter(), sink);
         return;
     }
-    OrderedResults results(count);
-    std::atomic<int> next(0);
-    std::vector<std::thread> workers;
-    const int threads = qMin(jobs, count);
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, lineOf = newLineMaker()] {
-            for (int i = next++; i < count; i = next++) {
-                results.waitForRoom(i);
-                results.put(i, recordWithLine(store, i, lineOf));
-            }
-        });
+    ItemQueue queue(jobs * itemsAheadPerThread);
+    OrderedOutputs outputs(sink, jobs);
+    std::vector<std::thread> threads = startFormatters(jobs, queue, outputs, newFormatter);
+    if (threads.empty()) {
+        scanOnThisThread(feed, *newFormatter(), sink);
+        return;
     }
-    for (int i = 0; i < count; ++i) {
-        sink(i, results.take(i));
+    qint64 sequence = 0;
+    ScanItem item;
+    try {
+        while (feed.next(item)) {
+            queue.push(NumberedItem{sequence++, std::move(item)});
+        }
+    } catch (...) {
+        queue.close();
+        for (std::thread &thread : threads) {
+            thread.join();
+        }
+        throw;
     }
-    for (std::thread &worker : workers) {
-        worker.join();
+    queue.close();
+    for (std::thread &thread : threads) {
+        thread.join();
     }
 }
 

@@ -1,42 +1,39 @@
 #ifndef OSTREL_TOOL_SCANENGINE_H
 #define OSTREL_TOOL_SCANENGINE_H
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace OstrelTool {
 
-class MessageStore;
+class ScanFeed;
+struct ScanItem;
 
-// What a scan line shows of one message.
-struct ScanRecord {
-    bool readable = true;
-    QString error; // why the message could not be read
-    QDateTime date; // invalid when the message has no usable Date
-    QString sender; // the first author's display name, else address
-    QString subject;
-    bool hasAttachment = false;
-    QString line; // the output line, made on the thread that read the message
+// What one item of a scan gives.
+struct ScanOutput {
+    QString line; // for standard output, without its line end; none when empty
+    QString error; // for standard error; none when empty
+    double progress = 0; // the item's ScanItem::progress
 };
 
-// Makes the output line of a record. Every thread that reads messages asks for a maker of its own.
-using ScanLineMaker = std::function<QString(int index, const ScanRecord &record)>;
-using ScanLineMakerFactory = std::function<ScanLineMaker()>;
+class ScanFormatter;
 
-// Parses one message (LF line ends) and sums it up.
-ScanRecord scanMessage(const QByteArray &bytes);
+// Every thread that formats items asks for a formatter of its own.
+using ScanFormatterFactory = std::function<std::unique_ptr<ScanFormatter>()>;
+using ScanSink = std::function<void(const ScanOutput &output)>;
 
 /**
- * Scans every message of the store on the given number of threads, each
- * message tree and its output line on one thread, and hands the records to
- * the sink on the calling thread in the order of the store, as soon as each
- * one and all before it are done (when the sink has to wait, a few at a
- * time).
+ * Reads the feed on the calling thread and formats its items on up to jobs
+ * threads, each item on one thread, and hands the outputs to the sink in
+ * the order of the feed, as soon as each one and all before it are done.
+ * The sink is called for one output at a time, not always on the calling
+ * thread. Only a few items per thread are read ahead of the formatting and
+ * a few hundred outputs kept ahead of the sink, so the memory a scan takes
+ * does not grow with its sources.
  */
-void scanMessages(const MessageStore &store, int jobs, const ScanLineMakerFactory &newLineMaker,
-                  const std::function<void(int, const ScanRecord &)> &sink);
+void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter, const ScanSink &sink);
 
 } // namespace OstrelTool
 

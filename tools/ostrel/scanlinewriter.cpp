@@ -1,14 +1,18 @@
 #include "scanlinewriter.h"
 
 #include "displaytext.h"
-#include "scanengine.h"
+#include "scanfeed.h"
 
-#include <QDateTime>
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+#include <ostrel/util.h>
 
 namespace OstrelTool {
 
 namespace {
 
+// Numbers right-aligned in four columns, as MH's scan has them; larger ones take more.
+const int numberWidth = 4;
 const int senderWidth = 20;
 
 void applyStyle(const DateStyle &style, Ostrel::DateFormatter &formatter)
@@ -33,15 +37,57 @@ int widestSampleDate(const DateStyle &style)
     return widest;
 }
 
+QString authorOf(const QVector<Ostrel::Types::Mailbox> &mailboxes)
+{
+    if (mailboxes.isEmpty()) {
+        return QString();
+    }
+    const Ostrel::Types::Mailbox &first = mailboxes.first();
+    return first.hasName() ? first.name() : QString::fromLatin1(first.address());
+}
+
+QString senderOf(Ostrel::Message &message)
+{
+    if (const Ostrel::Headers::From *from = message.from(false)) {
+        const QString author = authorOf(from->mailboxes());
+        if (!author.isEmpty()) {
+            return author;
+        }
+    }
+    if (const Ostrel::Headers::Sender *sender = message.sender(false)) {
+        return authorOf(sender->mailboxes());
+    }
+    return QString();
+}
+
 } // namespace
 
-ScanLineLayout scanLineLayout(const DateStyle &style, int count)
+ScanLineLayout scanLineLayout(const DateStyle &style)
 {
     ScanLineLayout layout;
     layout.style = style;
-    layout.numberWidth = QString::number(count).size();
     layout.dateWidth = qMax(style.width, widestSampleDate(style));
     return layout;
+}
+
+ScanRecord scanRecord(Ostrel::Message &message, const QDateTime &envelopeDate)
+{
+    ScanRecord record;
+    if (const Ostrel::Headers::Date *date = message.date(false)) {
+        if (!date->isEmpty()) {
+            record.date = date->dateTime();
+        }
+    }
+    if (!record.date.isValid() && envelopeDate.isValid()) {
+        record.date = envelopeDate;
+        record.dateFromEnvelope = true;
+    }
+    record.sender = senderOf(message);
+    if (const Ostrel::Headers::Subject *subject = message.subject(false)) {
+        record.subject = subject->asUnicodeString();
+    }
+    record.hasAttachment = Ostrel::hasAttachment(&message);
+    return record;
 }
 
 ScanLineWriter::ScanLineWriter(const ScanLineLayout &layout)
@@ -51,20 +97,29 @@ ScanLineWriter::ScanLineWriter(const ScanLineLayout &layout)
     applyStyle(layout.style, m_formatter);
 }
 
-QString ScanLineWriter::line(int index, const ScanRecord &record) const
+QString ScanLineWriter::messageLine(const ScanItem &item, Ostrel::Message &message)
 {
-    const QString number = QString::number(index + 1).rightJustified(m_layout.numberWidth);
-    if (!record.readable) {
-        return number + QStringLiteral("  ") + QStringLiteral("-").leftJustified(m_layout.dateWidth)
-            + QStringLiteral("  ") + fitToWidth(QStringLiteral("-"), senderWidth) + QStringLiteral("    (unreadable)");
-    }
+    return line(item.number, scanRecord(message, item.message.envelopeDate()));
+}
+
+QString ScanLineWriter::failedLine(const ScanItem &item, const QString &reason)
+{
+    Q_UNUSED(reason); // standard error says why
+    return QString::number(item.number).rightJustified(numberWidth) + QStringLiteral("  ")
+        + QStringLiteral("-").leftJustified(m_layout.dateWidth) + QStringLiteral("  ")
+        + fitToWidth(QStringLiteral("-"), senderWidth) + QStringLiteral("    (unreadable)");
+}
+
+QString ScanLineWriter::line(qint64 number, const ScanRecord &record) const
+{
     const QString date = record.date.isValid()
         ? m_formatter.dateString(record.date, QString(), m_layout.style.shortForm)
         : QStringLiteral("-");
     const QString sender = record.sender.isEmpty() ? QStringLiteral("-") : readableLine(record.sender);
     const QString subject = record.subject.isEmpty() ? QStringLiteral("(no subject)") : readableLine(record.subject);
-    return number + QStringLiteral("  ") + readableLine(date).leftJustified(m_layout.dateWidth) + QStringLiteral("  ")
-        + fitToWidth(sender, senderWidth) + QStringLiteral("  ")
+    return QString::number(number).rightJustified(numberWidth) + QStringLiteral("  ")
+        + readableLine(date).leftJustified(m_layout.dateWidth) + (record.dateFromEnvelope ? QLatin1Char('*') : QLatin1Char(' '))
+        + QLatin1Char(' ') + fitToWidth(sender, senderWidth) + QStringLiteral("  ")
         + (record.hasAttachment ? QLatin1Char('+') : QLatin1Char(' ')) + QLatin1Char(' ') + subject;
 }
 

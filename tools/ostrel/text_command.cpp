@@ -35,14 +35,16 @@ int runText(const QStringList &arguments)
                             QStringLiteral("Prints the readable text of the message in UTF-8: its main body part\n"
                                            "when that is text, else its first text part."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     commandLine.addOption(QCommandLineOption(QStringLiteral("html"), QStringLiteral("Prefer the HTML alternative.")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     Ostrel::Content *part

@@ -83,13 +83,15 @@ int runTree(const QStringList &arguments)
                        "encoding, decoded size and file name, and the marks [attachment],\n"
                        "[signed], [encrypted], [crypto] and [invitation]."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     InputMessage input;
-    if (!loadInputMessage(commandLine.positional().at(0), input)) {
-        return ExitFailure;
+    const int loaded = loadInputMessage(commandLine, input);
+    if (loaded >= 0) {
+        return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
     // The message line first: classifying parts may add headers to the tree.
