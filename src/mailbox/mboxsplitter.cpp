@@ -219,12 +219,26 @@ void MboxSplitter::emitQuotes(qint64 count)
     }
 }
 
+// The rest of the line, and the lines after it that cannot start a
+// separator or a quoted line (they begin with neither "F" nor ">"), in one go.
 qint64 MboxSplitter::consumeInLine(const char *data, qint64 length)
 {
-    const void *lineFeed = std::memchr(data, '\n', static_cast<size_t>(length));
-    const qint64 used = lineFeed ? static_cast<const char *>(lineFeed) - data + 1 : length;
+    qint64 used = 0;
+    bool lineEnded = false;
+    for (;;) {
+        const void *lineFeed = std::memchr(data + used, '\n', static_cast<size_t>(length - used));
+        if (!lineFeed) {
+            used = length;
+            break;
+        }
+        used = static_cast<const char *>(lineFeed) - data + 1;
+        lineEnded = true;
+        if (m_inHeader || used == length || data[used] == 'F' || data[used] == '>') {
+            break;
+        }
+    }
     emitContent(data, used);
-    if (lineFeed) {
+    if (lineEnded && data[used - 1] == '\n') {
         endLine();
         startLine(m_position + used);
     }

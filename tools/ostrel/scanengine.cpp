@@ -17,31 +17,35 @@ namespace OstrelTool {
 
 namespace {
 
-// Items read ahead of the formatting threads: a few per thread, and no more
-// bytes than this unless a single message is larger.
-const int itemsAheadPerThread = 2;
+// Items travel in batches, so that threads wake once for many small messages.
+const int itemsPerBatch = 64;
+const qint64 bytesPerBatch = 512 * 1024;
+// Batches read ahead of the formatting threads: a few per thread, and no
+// more bytes than this unless a single message is larger.
+const int batchesAheadPerThread = 2;
 const qint64 bytesAhead = 16 * 1024 * 1024;
-// Outputs done and kept until all outputs before them are done, at least.
-const qint64 outputsAhead = 512;
+// Batches of outputs done and kept until all before them are done, at least.
+const qint64 outputsAhead = 64;
 
-struct NumberedItem {
+struct Batch {
     qint64 sequence = 0;
-    ScanItem item;
+    qint64 bytes = 0;
+    std::vector<ScanItem> items;
 };
 
-// The items read and not yet taken by a formatting thread.
-class ItemQueue
+// The batches read and not yet taken by a formatting thread.
+class BatchQueue
 {
 public:
-    explicit ItemQueue(int capacity)
+    explicit BatchQueue(int capacity)
         : m_capacity(capacity)
     {
     }
 
     // Waits while the queue is full.
-    void push(NumberedItem item)
+    void push(Batch item)
     {
-        const qint64 cost = item.item.message.size();
+        const qint64 cost = item.bytes;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_room.wait(lock, [&] {
             return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
@@ -51,8 +55,8 @@ public:
         m_filled.notify_one();
     }
 
-    // Waits for an item; false when the queue is closed and empty.
-    bool pop(NumberedItem &item)
+    // Waits for a batch; false when the queue is closed and empty.
+    bool pop(Batch &item)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_filled.wait(lock, [&] { return !m_items.empty() || m_closed; });
@@ -61,7 +65,7 @@ public:
         }
         item = std::move(m_items.front());
         m_items.pop_front();
-        m_bytes -= item.item.message.size();
+        m_bytes -= item.bytes;
         m_room.notify_one();
         return true;
     }
@@ -78,26 +82,28 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_filled;
     std::condition_variable m_room;
-    std::deque<NumberedItem> m_items;
+    std::deque<Batch> m_items;
     qint64 m_bytes = 0;
     bool m_closed = false;
 };
 
+using Outputs = std::vector<ScanOutput>;
+
 // Outputs in the order of their items: the thread that completes the first
-// output not yet handed out hands it to the sink, and the done ones after it.
+// batch not yet handed out hands it to the sink, and the done ones after it.
 class OrderedOutputs
 {
 public:
-    // Room for an output of every item that can be read and not yet handed out.
+    // Room for the outputs of every batch that can be read and not yet handed out.
     OrderedOutputs(const ScanSink &sink, int jobs)
         : m_sink(sink)
-        , m_capacity(qMax<qint64>(outputsAhead, qint64(jobs) * (itemsAheadPerThread + 1) + 1))
+        , m_capacity(qMax<qint64>(outputsAhead, qint64(jobs) * (batchesAheadPerThread + 1) + 1))
         , m_outputs(static_cast<size_t>(m_capacity))
         , m_done(static_cast<size_t>(m_capacity), false)
     {
     }
 
-    void put(qint64 sequence, ScanOutput output)
+    void put(qint64 sequence, Outputs output)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_room.wait(lock, [&] { return sequence < m_next + m_capacity; });
@@ -107,8 +113,10 @@ public:
         bool handedOut = false;
         while (m_done[static_cast<size_t>(m_next % m_capacity)]) {
             const size_t first = static_cast<size_t>(m_next % m_capacity);
-            m_sink(m_outputs[first]);
-            m_outputs[first] = ScanOutput();
+            for (const ScanOutput &each : m_outputs[first]) {
+                m_sink(each);
+            }
+            m_outputs[first] = Outputs();
             m_done[first] = false;
             ++m_next;
             handedOut = true;
@@ -124,7 +132,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_room;
     qint64 m_next = 0;
-    std::vector<ScanOutput> m_outputs;
+    std::vector<Outputs> m_outputs;
     std::vector<bool> m_done;
 };
 
@@ -153,7 +161,7 @@ void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &
 }
 
 // The threads that take items from the queue; as many as can be started, up to jobs.
-std::vector<std::thread> startFormatters(int jobs, ItemQueue &queue, OrderedOutputs &outputs,
+std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedOutputs &outputs,
                                          const ScanFormatterFactory &newFormatter)
 {
     std::vector<std::thread> threads;
@@ -161,9 +169,15 @@ std::vector<std::thread> startFormatters(int jobs, ItemQueue &queue, OrderedOutp
         try {
             std::shared_ptr<ScanFormatter> formatter(newFormatter());
             threads.emplace_back([&queue, &outputs, formatter] {
-                NumberedItem numbered;
-                while (queue.pop(numbered)) {
-                    outputs.put(numbered.sequence, formatSafely(*formatter, numbered.item));
+                Batch batch;
+                while (queue.pop(batch)) {
+                    Outputs done;
+                    done.reserve(batch.items.size());
+                    for (const ScanItem &item : batch.items) {
+                        done.push_back(formatSafely(*formatter, item));
+                    }
+                    batch.items.clear();
+                    outputs.put(batch.sequence, std::move(done));
                 }
             });
         } catch (const std::system_error &) {
@@ -181,18 +195,28 @@ void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter
         scanOnThisThread(feed, *newFormatter(), sink);
         return;
     }
-    ItemQueue queue(jobs * itemsAheadPerThread);
+    BatchQueue queue(jobs * batchesAheadPerThread);
     OrderedOutputs outputs(sink, jobs);
     std::vector<std::thread> threads = startFormatters(jobs, queue, outputs, newFormatter);
     if (threads.empty()) {
         scanOnThisThread(feed, *newFormatter(), sink);
         return;
     }
-    qint64 sequence = 0;
+    Batch batch;
     ScanItem item;
     try {
         while (feed.next(item)) {
-            queue.push(NumberedItem{sequence++, std::move(item)});
+            batch.bytes += item.message.size();
+            batch.items.push_back(std::move(item));
+            if (int(batch.items.size()) >= itemsPerBatch || batch.bytes >= bytesPerBatch) {
+                const qint64 next = batch.sequence + 1;
+                queue.push(std::move(batch));
+                batch = Batch();
+                batch.sequence = next;
+            }
+        }
+        if (!batch.items.empty()) {
+            queue.push(std::move(batch));
         }
     } catch (...) {
         queue.close();
