@@ -113,6 +113,7 @@ void readWhole(BlockInput &input, bool keep, qint64 maximum, ReadResult &result)
     } catch (const std::bad_alloc &) {
         result.error = MailboxMessage::OutOfMemory;
         result.content = QByteArray();
+        result.size = qMax(result.size, input.size());
     }
 }
 

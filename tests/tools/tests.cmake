@@ -20,6 +20,19 @@ if(TARGET ostrel-tool)
                              ${PROJECT_SOURCE_DIR} ${_case} ${_ostrel_tool_work} ${_mode})
         endforeach()
     endforeach()
+    # Mailboxes the cases cannot hold: FIFOs, names in any encoding, inputs too
+    # large to hold, standard input in bounded memory. Address-space limits
+    # mean nothing to the sanitizers, which reserve terabytes.
+    set(_mailbox_checks fifo process-substitution non-utf8-names too-large stdin-memory beyond-2gib)
+    if(NOT OSTREL_SANITIZE)
+        list(APPEND _mailbox_checks memory-limit)
+    endif()
+    foreach(_check ${_mailbox_checks})
+        add_test(NAME tools.mailbox.${_check}
+                 COMMAND bash ${_ostrel_tool_tests}/mailbox.sh $<TARGET_FILE:ostrel-tool> ${PROJECT_SOURCE_DIR}
+                         ${_ostrel_tool_work}/mailbox-${_check} ${_check})
+        set_tests_properties(tools.mailbox.${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    endforeach()
     add_test(NAME tools.corpus
              COMMAND bash ${_ostrel_tool_tests}/corpus.sh $<TARGET_FILE:ostrel-tool>
                      ${OSTREL_CORPUS_DIR} ${_ostrel_tool_work}/corpus)

@@ -44,9 +44,9 @@ QString toolHelp()
     }
     text += QStringLiteral(
         "\n"
-        "FILE is a message file, or - for standard input; CR LF line ends are accepted, and of an\n"
-        "mbox file the first message is read. Parts are named by their paths as 'ostrel tree' shows\n"
-        "them: 0 is the whole message, 1, 2, 2.1, ... its parts.\n"
+        "FILE is a message file, or - for standard input; CR LF line ends are accepted. Of an mbox\n"
+        "file or a Maildir folder the first message is read, or message N with -m N. Parts are named\n"
+        "by their paths as 'ostrel tree' shows them: 0 is the whole message, 1, 2, 2.1, ... its parts.\n"
         "\n"
         "Options:\n"
         "  -h, --help     Show this help; 'ostrel COMMAND --help' shows the help of a command.\n"
