@@ -7,5 +7,6 @@ set(OSTREL_FUZZ_CHECK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/checkgrammar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/checkcodec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/checkfinders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/checkmailbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/worstcases.cpp)
-set(OSTREL_FUZZ_TARGETS message header grammar codec finders)
+set(OSTREL_FUZZ_TARGETS message header grammar codec finders mailbox)

@@ -22,8 +22,10 @@ void checkGrammar(const QByteArray &data);
 void checkCodec(const QByteArray &data);
 /** The in-body file finders: the first line is the Subject, the rest a text body. */
 void checkFinders(const QByteArray &data);
+/** The mailbox reader (selector byte: mbox variant, block size), and the mbox writer giving its messages back. */
+void checkMailbox(const QByteArray &data);
 
-/** The check of a target name ("message", "header", "grammar", "codec", "finders"); null when unknown. */
+/** The check of a target name ("message", "header", "grammar", "codec", "finders", "mailbox"); null when unknown. */
 Check checkForTarget(const QString &target);
 QStringList targetNames();
 

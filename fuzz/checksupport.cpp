@@ -91,6 +91,7 @@ const TargetEntry targets[] = {
     { "grammar", &checkGrammar },
     { "codec", &checkCodec },
     { "finders", &checkFinders },
+    { "mailbox", &checkMailbox },
 };
 
 // Fatal messages are kept: they end the process, which must say why.

@@ -129,10 +129,15 @@ bool MboxWriterPrivate::writeMessage(const QByteArray &message, const QByteArray
             chunk.clear();
         }
     }
-    if (!message.endsWith('\n')) {
-        chunk += lineEnd;
+    // The empty line after the message ends as its last line does, so that
+    // a reader takes it away and the message reads back as it was.
+    if (message.endsWith("\r\n")) {
+        chunk += "\r\n";
+    } else if (message.endsWith('\n')) {
+        chunk += '\n';
+    } else {
+        chunk += lineEnd + lineEnd;
     }
-    chunk += lineEnd;
     return writeAll(fd, chunk.constData(), chunk.size());
 }
 
