@@ -284,7 +284,11 @@ public:
      * Returns false when there is no message left.
      */
     bool skipNext();
-    /** Returns whether every message has been read (or skipped). */
+    /**
+     * Returns true when the reader knows that no message is left. It can be
+     * false after the last message while the reader has not yet looked
+     * past it; readNext() then returns false.
+     */
     bool atEnd() const;
 
     /**

@@ -107,7 +107,7 @@ too-large)
     cp "$data/scan.eml" Maildir/new/1796544000.M3P1.host
     run "$tool" scan --date iso -j 2 Maildir
     expect_status 2
-    expect_one_error_line "cannot read message 2 of 'Maildir': the message has 2500000000 bytes"
+    expect_one_error_line "cannot read message 2 of 'Maildir', file new/1796457600.M2P1.host: the message has 2500000000 bytes"
     [ "$(wc -l < out)" = 3 ] || fail "scan lists every message: $(cat out)"
     grep -q '^   2 .*(unreadable)$' out || fail "scan marks the unreadable message: $(cat out)"
     ;;
@@ -135,7 +135,7 @@ memory-limit)
     status=0
     (ulimit -v "$limit" && exec "$tool" scan --date iso -j 1 Maildir) > out 2> err || status=$?
     expect_status 2
-    expect_one_error_line "cannot read message 2 of 'Maildir': .*memory"
+    expect_one_error_line "cannot read message 2 of 'Maildir', file cur/2: .*memory"
     [ "$(wc -l < out)" = 3 ] || fail "scan under a memory limit lists every message: $(cat out)"
     ;;
 stdin-memory)

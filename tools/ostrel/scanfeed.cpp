@@ -1,8 +1,15 @@
 #include "scanfeed.h"
 
 #include "inputfile.h"
+#include "localnames.h"
 
 namespace OstrelTool {
+
+QString maildirFileOf(const ScanItem &item)
+{
+    return QString::fromLatin1(item.message.subfolder()) + QLatin1Char('/')
+        + displayName(localNameToString(item.message.fileName()));
+}
 
 ScanFeed::ScanFeed(const QStringList &sources, Ostrel::MailboxReader::MboxVariant variant)
     : m_sources(sources)

@@ -21,6 +21,9 @@ struct ScanItem {
     double progress = 0; // the part of the scan read with it, from 0 to 1
 };
 
+// The file of a Maildir message for output, "cur/NAME", bytes that are not UTF-8 as "\xNN".
+QString maildirFileOf(const ScanItem &item);
+
 /**
  * The messages of the sources named on a command line, one at a time, in
  * their order: every source is opened once, when its turn comes, and read

@@ -1,5 +1,6 @@
 #include "scanformatter.h"
 
+#include "displaytext.h"
 #include "inputfile.h"
 #include "scanfeed.h"
 
@@ -10,17 +11,21 @@ namespace OstrelTool {
 namespace {
 
 // "message 4 (message 2 of 'x.mbox')", "message 4 ('x.eml')": the number
-// the scan shows, and where it lies in the terms -m takes.
+// the scan shows, and where it lies in the terms -m takes; for a Maildir
+// message its file as well, made safe for the terminal.
 QString describeItem(const ScanItem &item)
 {
     const QString source = describeInput(item.source);
     if (item.format == Ostrel::MailboxReader::SingleMessageFormat) {
         return QStringLiteral("message %1 (%2)").arg(item.number).arg(source);
     }
-    if (item.number == item.numberInSource) {
-        return QStringLiteral("message %1 of %2").arg(item.number).arg(source);
+    QString text = item.number == item.numberInSource
+        ? QStringLiteral("message %1 of %2").arg(item.number).arg(source)
+        : QStringLiteral("message %1 (message %2 of %3)").arg(item.number).arg(item.numberInSource).arg(source);
+    if (item.format == Ostrel::MailboxReader::MaildirFormat) {
+        text += QStringLiteral(", file %1").arg(escapeControls(maildirFileOf(item)));
     }
-    return QStringLiteral("message %1 (message %2 of %3)").arg(item.number).arg(item.numberInSource).arg(source);
+    return text;
 }
 
 } // namespace

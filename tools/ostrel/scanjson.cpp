@@ -56,9 +56,7 @@ QJsonObject placeOf(const ScanItem &item)
     const bool mbox = item.format == Ostrel::MailboxReader::MboxFormat;
     object.insert(QStringLiteral("offset"), mbox ? QJsonValue(item.message.offset()) : QJsonValue(QJsonValue::Null));
     const bool maildir = item.format == Ostrel::MailboxReader::MaildirFormat;
-    const QString file = QString::fromLatin1(item.message.subfolder()) + QLatin1Char('/')
-        + displayName(localNameToString(item.message.fileName()));
-    object.insert(QStringLiteral("file"), optionalString(file, maildir));
+    object.insert(QStringLiteral("file"), optionalString(maildirFileOf(item), maildir));
     object.insert(QStringLiteral("flags"),
                   optionalString(QString::fromLatin1(item.message.maildirFlags()), maildir));
     object.insert(QStringLiteral("size"), item.message.size());
