@@ -89,36 +89,6 @@ int skipAll(int fd, MailboxReader::MboxVariant variant)
     return count;
 }
 
-// The splitter fed in pieces of one size: where blocks end changes nothing.
-QVector<QByteArray> splitInPieces(const QByteArray &bytes, MailboxReader::MboxVariant variant, int piece)
-{
-    Ostrel::MailboxInternal::MboxSplitter splitter(variant, MailboxReader::largestMessageSize());
-    QVector<QByteArray> contents;
-    qint64 pos = 0;
-    for (;;) {
-        splitter.beginMessage(true);
-        while (!splitter.isComplete()) {
-            if (pos == bytes.size()) {
-                splitter.finish();
-                break;
-            }
-            pos += splitter.consume(bytes.constData() + pos, qMin<qint64>(piece, bytes.size() - pos));
-            if (splitter.needsLengthCheck()) {
-                const qint64 end = pos + splitter.countedLength();
-                if (end > bytes.size()) {
-                    splitter.refuseLength();
-                } else {
-                    splitter.resolveLength(
-                        bytes.mid(int(end), Ostrel::MailboxInternal::MboxSplitter::lengthCheckBytes));
-                }
-            }
-        }
-        if (!splitter.isComplete()) {
-            return contents;
-        }
-        contents.append(splitter.takeMessage().content);
-    }
-}
 
 void checkPlaces(const QVector<Read> &read, MailboxReader::Format format, const QByteArray &input)
 {
@@ -200,7 +170,7 @@ void checkMailbox(const QByteArray &data)
         for (const Read &message : read) {
             contents.append(message.content);
         }
-        FUZZ_REQUIRE(splitInPieces(input, variant, piece) == contents, input);
+        FUZZ_REQUIRE(Ostrel::MailboxInternal::splitInMemory(input, variant, piece) == contents, input);
         if (variant == MailboxReader::Mboxrd) {
             checkWriter(read, input);
         }

@@ -427,5 +427,34 @@ SplitMessage MboxSplitter::takeMessage()
     return message;
 }
 
+QVector<QByteArray> splitInMemory(const QByteArray &mbox, MailboxReader::MboxVariant variant, qint64 piece)
+{
+    MboxSplitter splitter(variant, MailboxReader::largestMessageSize());
+    QVector<QByteArray> contents;
+    qint64 pos = 0;
+    for (;;) {
+        splitter.beginMessage(true);
+        while (!splitter.isComplete()) {
+            if (pos == mbox.size()) {
+                splitter.finish();
+                break;
+            }
+            pos += splitter.consume(mbox.constData() + pos, qMin<qint64>(piece, mbox.size() - pos));
+            if (splitter.needsLengthCheck()) {
+                const qint64 end = pos + splitter.countedLength();
+                if (end > mbox.size()) {
+                    splitter.refuseLength();
+                } else {
+                    splitter.resolveLength(mbox.mid(int(end), MboxSplitter::lengthCheckBytes));
+                }
+            }
+        }
+        if (!splitter.isComplete()) {
+            return contents;
+        }
+        contents.append(splitter.takeMessage().content);
+    }
+}
+
 } // namespace MailboxInternal
 } // namespace Ostrel

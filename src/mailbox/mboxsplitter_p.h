@@ -4,6 +4,7 @@
 #include <ostrel/mailbox.h>
 
 #include <QByteArray>
+#include <QVector>
 
 namespace Ostrel {
 namespace MailboxInternal {
@@ -122,6 +123,11 @@ private:
     qint64 m_remaining = 0; // of a counted body, or of the gap after it
     int m_gap = 0; // the line end between the counted body and the next envelope line
 };
+
+// The contents of the messages of an mbox held in memory, fed to a splitter
+// piece bytes at a time, a Content-Length looked past in memory: what a
+// reader gives whichever way its blocks fall (for checks of the splitter).
+QVector<QByteArray> splitInMemory(const QByteArray &mbox, MailboxReader::MboxVariant variant, qint64 piece);
 
 // The gap before the next envelope line when following is what comes after
 // a counted body: 0, 1 or 2 bytes; -1 when it does not look like the end of

@@ -90,35 +90,6 @@ Read readPipe(const QByteArray &bytes, MailboxReader::MboxVariant variant, int p
     return read;
 }
 
-// The splitter fed in pieces of the given size, a Content-Length looked past in memory.
-QList<QByteArray> splitInPieces(const QByteArray &bytes, MailboxReader::MboxVariant variant, int piece)
-{
-    MailboxInternal::MboxSplitter splitter(variant, MailboxReader::largestMessageSize());
-    QList<QByteArray> contents;
-    qint64 pos = 0;
-    for (;;) {
-        splitter.beginMessage(true);
-        while (!splitter.isComplete()) {
-            if (pos == bytes.size()) {
-                splitter.finish();
-                break;
-            }
-            pos += splitter.consume(bytes.constData() + pos, qMin<qint64>(piece, bytes.size() - pos));
-            if (splitter.needsLengthCheck()) {
-                const qint64 end = pos + splitter.countedLength();
-                if (end > bytes.size()) {
-                    splitter.refuseLength();
-                } else {
-                    splitter.resolveLength(bytes.mid(int(end), MailboxInternal::MboxSplitter::lengthCheckBytes));
-                }
-            }
-        }
-        if (!splitter.isComplete()) {
-            return contents;
-        }
-        contents << splitter.takeMessage().content;
-    }
-}
 
 QByteArray withCrLf(QByteArray bytes)
 {
@@ -304,11 +275,11 @@ void MboxReaderTest::piecesAnywhere()
 {
     QFETCH(MailboxReader::MboxVariant, variant);
     QFETCH(QByteArray, mbox);
-    const QList<QByteArray> whole = readFile(mbox, variant).contents;
+    const QVector<QByteArray> whole = readFile(mbox, variant).contents.toVector();
     QVERIFY(whole.size() >= 3);
-    QCOMPARE(splitInPieces(mbox, variant, mbox.size()), whole);
+    QCOMPARE(MailboxInternal::splitInMemory(mbox, variant, mbox.size()), whole);
     for (int piece = 1; piece <= 9; ++piece) {
-        QCOMPARE(splitInPieces(mbox, variant, piece), whole);
+        QCOMPARE(MailboxInternal::splitInMemory(mbox, variant, piece), whole);
     }
 }
 
