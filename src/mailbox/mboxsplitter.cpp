@@ -39,11 +39,11 @@ qint64 lengthValue(const QByteArray &line)
     qint64 value = 0;
     int digits = 0;
     while (i < end && line.at(i) >= '0' && line.at(i) <= '9') {
+        if (++digits > 18) {
+            return -1; // more than any file holds, and more than a qint64 counts
+        }
         value = value * 10 + (line.at(i) - '0');
         ++i;
-        if (++digits > 18) {
-            return -1;
-        }
     }
     while (i < end && (line.at(i) == ' ' || line.at(i) == '\t')) {
         ++i;

@@ -241,6 +241,9 @@ void MboxReaderTest::contentLength_data()
         << QByteArray(envelopeA + twice + "abc\n" + next)
         << QList<QByteArray>{twice + "abc\n", "Subject: next\n\nnext\n"};
     const QByteArray garbled = "Content-Length: 3x\n\n";
+    const QByteArray huge = "Content-Length: 99999999999999999999\n\n";
+    QTest::newRow("more digits than a count holds: not honoured")
+        << QByteArray(envelopeA + huge + "abc\n\n" + next) << QList<QByteArray>{huge + "abc\n", "Subject: next\n\nnext\n"};
     QTest::newRow("not a number: not honoured") << QByteArray(envelopeA + garbled + "abc\n\n" + next)
                                                 << QList<QByteArray>{garbled + "abc\n", "Subject: next\n\nnext\n"};
     QTest::newRow("none: the separators decide")
