@@ -85,6 +85,22 @@ editheader)
     "$bin/example-saveattachments" "$work/edited.eml" "$work/b" >/dev/null
     cmp -s "$work/a/Übersicht für Renée.pdf" "$work/b/Übersicht für Renée.pdf" || fail "the attachment changed"
     ;;
+mailboxcopy)
+    # Two messages into an mbox, the mbox into a Maildir, the Maildir into an mbox again.
+    "$bin/example-mailboxcopy" "$examples/welcome.eml" "$work/copy.mbox" >"$work/out1.txt"
+    "$bin/example-mailboxcopy" "$examples/signed.eml" "$work/copy.mbox" >>"$work/out1.txt"
+    "$bin/example-mailboxcopy" "$work/copy.mbox" "$work/Maildir/" >"$work/out2.txt"
+    expect "$work/out2.txt" "1  Willkommen bei Ostrel – schöne Grüße aus Köln"
+    expect "$work/out2.txt" "2  Ostrel 5.24.3 released"
+    "$bin/example-mailboxcopy" "$work/Maildir" "$work/again.mbox" >"$work/out3.txt"
+    [ "$(wc -l <"$work/out3.txt")" = 2 ] || fail "the Maildir does not hold two messages"
+    [ "$(ls "$work/Maildir/new" | wc -l)" = 2 ] && [ -z "$(ls "$work/Maildir/tmp")" ] || fail "the Maildir's new and tmp"
+    grep -c '^From ' "$work/copy.mbox" | grep -qx 2 || fail "two envelope lines in the mbox"
+    if [ -n "$ostrel" ]; then
+        "$ostrel" extract -m 1 "$work/copy.mbox" 0 >"$work/first.eml"
+        tr -d '\r' <"$examples/welcome.eml" | cmp -s - "$work/first.eml" || fail "the first message changed on the way"
+    fi
+    ;;
 *)
     fail "no such example"
     ;;

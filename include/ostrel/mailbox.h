@@ -33,7 +33,9 @@ class MaildirWriterPrivate;
  * A message that could not be read has an error() and no content(); the
  * reader goes on with the next one where it can (see MailboxReader).
  *
- * A value type with implicitly shared data; reentrant.
+ * A value type with implicitly shared data.
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT MailboxMessage
 {
@@ -49,8 +51,11 @@ public:
 
     /** Constructs a null message: isNull() is true. */
     MailboxMessage();
+    /** Makes a copy of \a other; the data is shared until one of them changes. */
     MailboxMessage(const MailboxMessage &other);
+    /** Makes this message a copy of \a other and returns it. */
     MailboxMessage &operator=(const MailboxMessage &other);
+    /** Destroys the message. */
     ~MailboxMessage();
 
     /** Returns whether this message was default-constructed rather than read from a mailbox. */
@@ -142,25 +147,12 @@ private:
  * memory runs out (MailboxMessage::OutOfMemory); in an mbox the reader then
  * goes on with the message after it.
  *
- * \code
- * Ostrel::MailboxReader reader;
- * if (!reader.open(QStringLiteral("inbox.mbox"))) {
- *     qWarning() << reader.errorString();
- *     return;
- * }
- * Ostrel::MailboxMessage message;
- * while (reader.readNext(message)) {
- *     if (message.hasError()) {
- *         qWarning() << message.index() << message.errorString();
- *         continue;
- *     }
- *     const QSharedPointer<Ostrel::Message> parsed = message.toMessage();
- *     ...
- * }
- * \endcode
+ * \snippet mailboxcopy.cpp read
  *
- * Reentrant: readers on different threads may read at once, each its own
- * mailbox or the same one.
+ * Readers on different threads may read at once, each its own mailbox or
+ * the same one.
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT MailboxReader
 {
@@ -328,7 +320,9 @@ private:
  * that limits its file size (RLIMIT_FSIZE) should ignore SIGXFSZ to get
  * an error instead of being stopped.
  *
- * Reentrant.
+ * \snippet mailboxcopy.cpp append
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT MboxWriter
 {
@@ -339,6 +333,7 @@ public:
         FcntlLock = 0x1, ///< a write lock on the whole file with fcntl()
         DotLock = 0x2 ///< a file NAME.lock, made with O_EXCL, beside the mbox
     };
+    /** A combination of LockMethod values. */
     Q_DECLARE_FLAGS(LockMethods, LockMethod)
 
     /** Constructs a writer with nothing open, locking with FcntlLock and DotLock. */
@@ -399,7 +394,9 @@ private:
  * the microseconds, the process, a count of deliveries and random digits,
  * then the host name ("1796371200.M123456P4242Q1R6c3f0a1b2c3d4e5f.host").
  *
- * Reentrant.
+ * \snippet mailboxcopy.cpp deliver
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT MaildirWriter
 {
