@@ -21,11 +21,12 @@ if(TARGET ostrel-tool)
         endforeach()
     endforeach()
     # Mailboxes the cases cannot hold: FIFOs, names in any encoding, inputs too
-    # large to hold, standard input in bounded memory. Address-space limits
-    # mean nothing to the sanitizers, which reserve terabytes.
-    set(_mailbox_checks fifo process-substitution non-utf8-names too-large stdin-memory beyond-2gib)
+    # large to hold, standard input in bounded memory. Memory figures and
+    # address-space limits mean nothing under the sanitizers, which reserve
+    # terabytes and keep freed memory in quarantine.
+    set(_mailbox_checks fifo process-substitution non-utf8-names too-large beyond-2gib)
     if(NOT OSTREL_SANITIZE)
-        list(APPEND _mailbox_checks memory-limit)
+        list(APPEND _mailbox_checks memory-limit stdin-memory)
     endif()
     foreach(_check ${_mailbox_checks})
         add_test(NAME tools.mailbox.${_check}
