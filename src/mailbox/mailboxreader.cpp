@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
