@@ -55,7 +55,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    out.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    out.setCodec("UTF-8"); // Qt 6 writes UTF-8 without being told
+#endif
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: mailboxcopy SOURCE TARGET\n";

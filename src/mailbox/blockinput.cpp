@@ -96,7 +96,7 @@ BlockInput::Status BlockInput::peek(qint64 distance, int count, QByteArray &out)
     if (m_size >= 0 && distance + count > available()) {
         // A regular file: read the bytes where they lie, leaving the position alone.
         const qint64 at = m_position + distance;
-        const qint64 wanted = qBound<qint64>(0, m_size - at, count);
+        const qint64 wanted = qBound(qint64(0), m_size - at, qint64(count));
         out.resize(static_cast<int>(wanted));
         qint64 got = 0;
         while (got < wanted) {
