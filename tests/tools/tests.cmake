@@ -38,4 +38,15 @@ if(TARGET ostrel-tool)
              COMMAND bash ${_ostrel_tool_tests}/corpus.sh $<TARGET_FILE:ostrel-tool>
                      ${OSTREL_CORPUS_DIR} ${_ostrel_tool_work}/corpus)
     set_tests_properties(tools.corpus PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+
+    # Unit tests of the tool's own code, linked with it and the library archive.
+    file(GLOB _ostrel_tool_units CONFIGURE_DEPENDS ${_ostrel_tool_tests}/unit/tst_*.cpp)
+    foreach(_source ${_ostrel_tool_units})
+        get_filename_component(_name ${_source} NAME_WE)
+        add_executable(tools_${_name} ${_source})
+        set_target_properties(tools_${_name} PROPERTIES AUTOMOC ON)
+        target_link_libraries(tools_${_name} PRIVATE ostrel_tool_core ostrel_internal ${OSTREL_QT}::Test)
+        add_test(NAME tools_${_name} COMMAND tools_${_name})
+        set_tests_properties(tools_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    endforeach()
 endif()

@@ -5,11 +5,10 @@
 #include "diagnostics.h"
 #include "inputfile.h"
 #include "jsonexport.h"
+#include "jsonwriter.h"
 #include "output.h"
 
 #include <ostrel/content.h>
-
-#include <QJsonDocument>
 
 namespace OstrelTool {
 
@@ -38,13 +37,9 @@ int runJson(const QStringList &arguments)
         message = parseMessage(input.bytes);
         diagnostics = capture.take();
     }
-    const QJsonDocument document(messageToJson(message.get(), diagnostics));
     const bool compact = commandLine.isSet(QStringLiteral("compact"));
-    QByteArray bytes = document.toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented);
-    if (!bytes.endsWith('\n')) {
-        bytes += '\n';
-    }
-    writeOutputBytes(bytes);
+    JsonWriter writer(&writeOutputBytes, compact ? JsonWriter::Layout::Compact : JsonWriter::Layout::Indented);
+    writeMessageJson(message.get(), diagnostics, writer);
     return ExitSuccess;
 }
 

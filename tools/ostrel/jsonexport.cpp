@@ -3,6 +3,7 @@
 #include "displaytext.h"
 #include "headerfields.h"
 #include "headerview.h"
+#include "jsonwriter.h"
 #include "parameternames.h"
 #include "partinfo.h"
 #include "partwalk.h"
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 
 namespace OstrelTool {
 
@@ -179,7 +181,18 @@ QJsonObject marksToJson(const PartMarks &marks)
     return object;
 }
 
-QJsonObject partToJson(const PartEntry &entry, const QJsonArray &children)
+QJsonArray childPaths(const PartEntry &entry)
+{
+    QJsonArray paths;
+    const int count = entry.node->contents().size();
+    for (int i = 0; i < count; ++i) {
+        paths.append(childPath(entry, i));
+    }
+    return paths;
+}
+
+// One element of "parts": everything about one node, its own sub-nodes named by their paths only.
+QJsonObject partToJson(const PartEntry &entry)
 {
     Content *node = entry.node;
     // The headers come first: decoding below may add headers the message does not have.
@@ -198,7 +211,7 @@ QJsonObject partToJson(const PartEntry &entry, const QJsonArray &children)
     object.insert(QStringLiteral("path"), entry.path);
     object.insert(QStringLiteral("parent"), optionalString(entry.parentPath));
     object.insert(QStringLiteral("depth"), entry.depth);
-    object.insert(QStringLiteral("children"), children);
+    object.insert(QStringLiteral("children"), childPaths(entry));
     object.insert(QStringLiteral("isMessage"), asMessage(node) != nullptr);
     object.insert(QStringLiteral("mimeType"), QString::fromLatin1(mimeTypeOf(node)));
     object.insert(QStringLiteral("charset"), optionalString(QString::fromLatin1(charsetOf(node))));
@@ -217,11 +230,32 @@ QJsonObject partToJson(const PartEntry &entry, const QJsonArray &children)
 
 QJsonValue pathOf(const QHash<Content *, QString> &paths, Content *node)
 {
-    return node && paths.contains(node) ? QJsonValue(paths.value(node)) : QJsonValue();
+    const QString path = paths.value(node);
+    return path.isEmpty() ? QJsonValue() : QJsonValue(path);
 }
 
-QJsonObject summaryToJson(Message *message, const QHash<Content *, QString> &paths)
+// The paths of the nodes that the summary names, found in one walk of the tree.
+QHash<Content *, QString> summaryPaths(Message *message)
 {
+    QHash<Content *, QString> paths;
+    paths.insert(message->mainBodyPart(), QString());
+    paths.insert(message->textContent(), QString());
+    for (Content *attachment : message->attachments()) {
+        paths.insert(attachment, QString());
+    }
+    paths.remove(nullptr);
+    visitParts(message, [&paths](const PartEntry &entry) {
+        const auto it = paths.find(entry.node);
+        if (it != paths.end()) {
+            *it = entry.path;
+        }
+    });
+    return paths;
+}
+
+QJsonObject summaryToJson(Message *message)
+{
+    const QHash<Content *, QString> paths = summaryPaths(message);
     QJsonObject summary;
     const Headers::Subject *subject = message->subject(false);
     summary.insert(QStringLiteral("subject"),
@@ -251,28 +285,24 @@ int jsonFormatVersion()
     return 1;
 }
 
-QJsonObject messageToJson(Message *message, const QStringList &diagnostics)
+void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer)
 {
-    const QVector<PartEntry> parts = walkParts(message);
-    QHash<Content *, QString> paths;
-    QHash<QString, QJsonArray> children;
-    for (const PartEntry &entry : parts) {
-        paths.insert(entry.node, entry.path);
-        if (!entry.parentPath.isEmpty()) {
-            children[entry.parentPath].append(entry.path);
-        }
-    }
-    QJsonArray partArray;
-    for (const PartEntry &entry : parts) {
-        partArray.append(partToJson(entry, children.value(entry.path)));
-    }
-    QJsonObject document;
-    document.insert(QStringLiteral("format"), QStringLiteral("ostrel-message"));
-    document.insert(QStringLiteral("version"), jsonFormatVersion());
-    document.insert(QStringLiteral("message"), summaryToJson(message, paths));
-    document.insert(QStringLiteral("parts"), partArray);
-    document.insert(QStringLiteral("diagnostics"), QJsonArray::fromStringList(diagnostics));
-    return document;
+    // The members in alphabetical order, as in version 1 from its start.
+    writer.beginObject();
+    writer.writeName(QStringLiteral("diagnostics"));
+    writer.writeValue(QJsonArray::fromStringList(diagnostics));
+    writer.writeName(QStringLiteral("format"));
+    writer.writeValue(QStringLiteral("ostrel-message"));
+    writer.writeName(QStringLiteral("message"));
+    writer.writeValue(summaryToJson(message));
+    writer.writeName(QStringLiteral("parts"));
+    writer.beginArray();
+    visitParts(message, [&writer](const PartEntry &entry) { writer.writeValue(partToJson(entry)); });
+    writer.endArray();
+    writer.writeName(QStringLiteral("version"));
+    writer.writeValue(jsonFormatVersion());
+    writer.endObject();
+    writer.finish();
 }
 
 } // namespace OstrelTool

@@ -1,7 +1,6 @@
 #ifndef OSTREL_TOOL_JSONEXPORT_H
 #define OSTREL_TOOL_JSONEXPORT_H
 
-#include <QJsonObject>
 #include <QStringList>
 
 namespace Ostrel {
@@ -10,15 +9,19 @@ class Message;
 
 namespace OstrelTool {
 
+class JsonWriter;
+
 // The version of the JSON format written by "ostrel json" (docs/json.md).
 int jsonFormatVersion();
 
 /**
- * The whole message as one JSON object: a summary, every part with its
- * headers (raw, decoded and typed), sizes, classification and SHA-256, and
- * the diagnostics the library wrote while reading it.
+ * Writes the whole message as one JSON document (docs/json.md) and finishes
+ * the writer: a summary, every part with its headers (raw, decoded and
+ * typed), sizes, classification and SHA-256, and the diagnostics the
+ * library wrote while reading it. The parts are written one at a time, so
+ * that memory stays in proportion to the largest part, not to the document.
  */
-QJsonObject messageToJson(Ostrel::Message *message, const QStringList &diagnostics);
+void writeMessageJson(Ostrel::Message *message, const QStringList &diagnostics, JsonWriter &writer);
 
 } // namespace OstrelTool
 

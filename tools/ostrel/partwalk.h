@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace Ostrel {
 class Content;
 }
@@ -27,6 +29,16 @@ struct PartEntry {
  * message/rfc822 part). Iterative: deep trees cannot exhaust the stack.
  */
 QVector<PartEntry> walkParts(Ostrel::Content *root);
+
+/**
+ * Calls visit for every node of the tree, in the order of walkParts, while
+ * holding only the nodes on the way down to the one visited: memory in
+ * proportion to the depth of the tree, not to its number of nodes.
+ */
+void visitParts(Ostrel::Content *root, const std::function<void(const PartEntry &)> &visit);
+
+// The path of the child at index (from 0) of the node of parent.
+QString childPath(const PartEntry &parent, int index);
 
 enum class PathLookup { Found, Invalid, Missing };
 
