@@ -81,6 +81,7 @@ int runAttachments(const QStringList &arguments)
         return ExitFailure;
     }
     int result = ExitSuccess;
+    NewFileWriter writer(directory);
     for (Ostrel::Content *node : attachments) {
         const QString path = paths.value(node);
         const QByteArray bytes = partBytes(node);
@@ -88,7 +89,7 @@ int runAttachments(const QStringList &arguments)
         if (save) {
             QString written;
             QString error;
-            if (writeNewFile(directory, safeNameFor(path, node), bytes, written, error)) {
+            if (writer.write(safeNameFor(path, node), bytes, written, error)) {
                 line += QStringLiteral("  -> ") + readableLine(written);
             } else {
                 reportError(error);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringList>
 
 namespace OstrelTool {
 
@@ -12,6 +13,96 @@ namespace {
 const int maximumNameBytes = 200; // leaves room for "-NNNN" below NAME_MAX (255)
 const int maximumExtensionChars = 16;
 const int maximumAttempts = 100000;
+
+const ushort escape = 0x1b;
+const ushort bell = 0x07;
+const ushort stringTerminator = 0x9c; // ST, C1 form; ESC \ is the 7-bit form
+const ushort controlSequenceIntroducer = 0x9b; // CSI, C1 form; ESC [ is the 7-bit form
+
+bool isBetween(ushort c, ushort first, ushort last)
+{
+    return c >= first && c <= last;
+}
+
+// ECMA-48 section 5.4: after CSI, parameter bytes 03/00-03/15, intermediate bytes
+// 02/00-02/15, one final byte 04/00-07/14. Returns where the sequence ends; an
+// unexpected character ends it early and is kept.
+int endOfControlSequence(const QString &text, int i)
+{
+    const int n = text.size();
+    while (i < n && isBetween(text.at(i).unicode(), 0x30, 0x3f)) {
+        ++i;
+    }
+    while (i < n && isBetween(text.at(i).unicode(), 0x20, 0x2f)) {
+        ++i;
+    }
+    return i < n && isBetween(text.at(i).unicode(), 0x40, 0x7e) ? i + 1 : i;
+}
+
+// ECMA-48 section 8.3: OSC, DCS, SOS, PM and APC open a string that ST ends
+// (xterm ends OSC at BEL as well). Unterminated, it takes the rest of the text.
+int endOfControlString(const QString &text, int i)
+{
+    const int n = text.size();
+    for (; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c == bell || c == stringTerminator) {
+            return i + 1;
+        }
+        if (c == escape && i + 1 < n && text.at(i + 1) == QLatin1Char('\\')) {
+            return i + 2;
+        }
+    }
+    return n;
+}
+
+bool opensControlString(ushort c)
+{
+    return c == 0x90 || c == 0x98 || c == 0x9d || c == 0x9e || c == 0x9f; // DCS, SOS, OSC, PM, APC
+}
+
+// Where the escape sequence (ECMA-35, ECMA-48) that starts with ESC at i ends.
+int endOfEscapeSequence(const QString &text, int i)
+{
+    const int n = text.size();
+    if (i + 1 >= n) {
+        return n;
+    }
+    const ushort next = text.at(i + 1).unicode();
+    if (next == '[') {
+        return endOfControlSequence(text, i + 2);
+    }
+    if (next == ']' || next == 'P' || next == 'X' || next == '^' || next == '_') {
+        return endOfControlString(text, i + 2);
+    }
+    int j = i + 1;
+    while (j < n && isBetween(text.at(j).unicode(), 0x20, 0x2f)) { // intermediate bytes
+        ++j;
+    }
+    return j < n && isBetween(text.at(j).unicode(), 0x30, 0x7e) ? j + 1 : j; // the final byte
+}
+
+// Escape sequences and control strings removed whole: what a terminal would take as
+// part of one must not be left behind as text ("[31m").
+QString withoutEscapeSequences(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    int i = 0;
+    while (i < name.size()) {
+        const ushort c = name.at(i).unicode();
+        if (c == escape) {
+            i = endOfEscapeSequence(name, i);
+        } else if (c == controlSequenceIntroducer) {
+            i = endOfControlSequence(name, i + 1);
+        } else if (opensControlString(c)) {
+            i = endOfControlString(name, i + 1);
+        } else {
+            out += name.at(i++);
+        }
+    }
+    return out;
+}
 
 QString lastPathComponent(QString name)
 {
@@ -54,6 +145,49 @@ QString withoutLeadingDotsAndDashes(const QString &name)
         ++start;
     }
     return name.mid(start);
+}
+
+// Characters that Windows file systems refuse in a name (":" would also name a
+// drive or an alternate data stream); the path separators are gone already.
+QString withoutReservedCharacters(QString name)
+{
+    for (QChar &c : name) {
+        if (QStringView(u"<>:\"|?*").contains(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    return name;
+}
+
+// Windows drops trailing dots and spaces, so "evil.exe." would be saved as another name there.
+QString withoutTrailingDotsAndSpaces(const QString &name)
+{
+    int end = name.size();
+    while (end > 0 && (name.at(end - 1) == QLatin1Char('.') || name.at(end - 1).isSpace())) {
+        --end;
+    }
+    return name.left(end);
+}
+
+// The device names of Windows, which name a device in any directory and with any
+// extension ("aux.txt", "COM1.log"); compared without case, before the first dot.
+bool isReservedDeviceName(const QString &name)
+{
+    static const QStringList devices = {
+        QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"), QStringLiteral("nul"),
+        QStringLiteral("conin$"), QStringLiteral("conout$"), QStringLiteral("clock$"),
+    };
+    const QString stem = name.left(name.indexOf(QLatin1Char('.'))).trimmed().toLower();
+    if (devices.contains(stem)) {
+        return true;
+    }
+    // COM0-COM9 and LPT0-LPT9, and with the superscript digits one to three.
+    if (stem.size() != 4 || !(stem.startsWith(QLatin1String("com")) || stem.startsWith(QLatin1String("lpt")))) {
+        return false;
+    }
+    const QChar digit = stem.at(3);
+    return isBetween(digit.unicode(), '0', '9') || digit == QChar(0xb9) || digit == QChar(0xb2)
+        || digit == QChar(0xb3);
 }
 
 // The longest prefix of text whose UTF-8 form has at most maxBytes bytes, cut between characters.
@@ -122,8 +256,12 @@ QString suffixForType(const QByteArray &mimeType)
 
 QString sanitizeFileName(const QString &proposed)
 {
-    QString name = withoutInvisibleCharacters(lastPathComponent(proposed)).trimmed();
-    name = limitedLength(withoutLeadingDotsAndDashes(name)).trimmed();
+    QString name = withoutInvisibleCharacters(lastPathComponent(withoutEscapeSequences(proposed)));
+    name = withoutReservedCharacters(name).trimmed();
+    name = withoutTrailingDotsAndSpaces(limitedLength(withoutLeadingDotsAndDashes(name)));
+    if (isReservedDeviceName(name)) {
+        name.prepend(QLatin1Char('_'));
+    }
     return name;
 }
 
@@ -141,35 +279,54 @@ QString numberedFileName(const QString &name, int number)
     return stem + QLatin1Char('-') + QString::number(number) + extension;
 }
 
-bool writeNewFile(const QString &directory, const QString &name, const QByteArray &bytes, QString &path, QString &error)
+NewFileWriter::NewFileWriter(const QString &directory)
+    : m_directory(directory)
 {
-    const QDir dir(directory);
-    for (int attempt = 0; attempt < maximumAttempts; ++attempt) {
-        const QString candidate = attempt == 0 ? name : numberedFileName(name, attempt);
-        path = dir.filePath(candidate);
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink()) {
+}
+
+bool NewFileWriter::write(const QString &name, const QByteArray &bytes, QString &path, QString &error)
+{
+    const QDir dir(m_directory);
+    int &number = m_nextNumber[name];
+    for (int attempt = 0; attempt < maximumAttempts; ++attempt, ++number) {
+        const QString candidate = number == 0 ? name : numberedFileName(name, number);
+        if (m_written.contains(candidate)) {
             continue;
         }
-        QFile file(path);
-        // NewOnly is O_CREAT | O_EXCL: fails on any existing entry, a dangling link included.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
-                continue; // created by someone else meanwhile
-            }
-            error = QStringLiteral("cannot create '%1': %2").arg(path, file.errorString());
+        path = dir.filePath(candidate);
+        bool exists = false;
+        if (create(path, bytes, exists, error)) {
+            m_written.insert(candidate);
+            ++number;
+            return true;
+        }
+        if (!exists) {
             return false;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-            file.remove();
-            return false;
-        }
-        file.close();
-        return true;
     }
-    error = QStringLiteral("no free file name for '%1' in '%2'").arg(name, directory);
+    error = QStringLiteral("no free file name for '%1' in '%2'").arg(name, m_directory);
     return false;
+}
+
+bool NewFileWriter::create(const QString &path, const QByteArray &bytes, bool &exists, QString &error)
+{
+    QFile file(path);
+    // NewOnly is O_CREAT | O_EXCL: fails on any existing entry, a dangling link included.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QFileInfo info(path);
+        exists = info.exists() || info.isSymLink();
+        if (!exists) {
+            error = QStringLiteral("cannot create '%1': %2").arg(path, file.errorString());
+        }
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        file.remove();
+        return false;
+    }
+    file.close();
+    return true;
 }
 
 } // namespace OstrelTool

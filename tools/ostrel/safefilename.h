@@ -2,16 +2,21 @@
 #define OSTREL_TOOL_SAFEFILENAME_H
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace OstrelTool {
 
 /**
  * A file name taken from a message, made safe to create inside a chosen
- * directory: only its last path component (after "/" or "\"), without
- * control and invisible formatting characters, without leading dots,
- * blanks and dashes, at most 200 bytes of UTF-8 (the extension kept).
- * Empty when nothing usable is left.
+ * directory on any common file system: only its last path component (after
+ * "/" or "\"); without terminal escape sequences (each removed whole), other
+ * control characters and invisible formatting characters; the characters
+ * that Windows refuses (< > : " | ? *) replaced by "_"; without leading
+ * dots, blanks and dashes or trailing dots and blanks; at most 200 bytes of
+ * UTF-8 (the extension kept); and a Windows device name (CON, aux.txt,
+ * COM1.log, ...) prefixed with "_". Empty when nothing usable is left.
  */
 QString sanitizeFileName(const QString &proposed);
 
@@ -22,12 +27,30 @@ QString fallbackFileName(const QString &path, const QByteArray &mimeType);
 QString numberedFileName(const QString &name, int number);
 
 /**
- * Writes the bytes into a new file in the directory under the name, or
- * under the first numbered name that does not exist yet: never replaces an
- * existing file or follows a link. On success path is the file written.
+ * Writes new files into one directory: each under its name, or when that
+ * is taken under the next numbered name ("report-1.pdf", "report-2.pdf",
+ * ...). Never replaces an existing file or follows a link: a file is
+ * created only where there was nothing (O_CREAT | O_EXCL), so a name is
+ * tried by creating it, without looking first. The numbers already handed
+ * out per name are remembered, so that N files of one name cost about N
+ * tries, not N squared.
  */
-bool writeNewFile(const QString &directory, const QString &name, const QByteArray &bytes, QString &path,
-                  QString &error);
+class NewFileWriter
+{
+public:
+    explicit NewFileWriter(const QString &directory);
+
+    // On success path is the file written; otherwise error says why not.
+    bool write(const QString &name, const QByteArray &bytes, QString &path, QString &error);
+
+private:
+    // Creates the file; false with exists set when there is already something of that name.
+    bool create(const QString &path, const QByteArray &bytes, bool &exists, QString &error);
+
+    QString m_directory;
+    QHash<QString, int> m_nextNumber; // per name asked for: the number to try next
+    QSet<QString> m_written;          // the names this writer created
+};
 
 } // namespace OstrelTool
 
