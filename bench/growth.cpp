@@ -5,6 +5,9 @@
 #include "worstcases.h"
 #include "checks.h"
 #include "heappeak.h"
+#ifdef OSTREL_GROWTH_TOOL_CASES
+#include "toolcases.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +104,9 @@ void registerGrowth()
 {
     QVector<WorstCase> cases = OstrelFuzz::worstCases();
     cases.prepend({ "baseline-copy", 10 * 1024 * 1024, &baselineInput, &baselineCopy });
+#ifdef OSTREL_GROWTH_TOOL_CASES
+    cases += OstrelBench::toolWorstCases();
+#endif
     for (const WorstCase &worst : cases) {
         const int largest = worst.growthSize > 0 ? worst.growthSize : worst.fullSize;
         const int first = qMax(1, largest >> (Steps - 1));
