@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "content/content_p.h"
+#include "content/textcharset_p.h"
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
@@ -208,8 +209,9 @@ QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
     if (!ContentPrivate::decodeBodyInPlace(this)) {
         return QString();
     }
-    QTextCodec *codec = codecForBody(contentType(true));
-    QString text = codec->toUnicode(d->body);
+    Headers::ContentType *ct = contentType(true);
+    QString text = hasDefaultCharset(ct) && hasEightBitBytes(d->body) ? decodeUndeclaredEightBitText(d->body)
+                                                                       : codecForBody(ct)->toUnicode(d->body);
 
     if (trimText) {
         int end = text.size();
