@@ -227,9 +227,22 @@ public:
      * trailing white space, else with \a removeTrailingNewlines all
      * trailing line ends. The body is decoded in place and held decoded
      * from then on; a charset that Qt does not know reads in the locale's
-     * charset, whose name then replaces the charset parameter.
+     * charset, whose name then replaces the charset parameter. Text with no
+     * charset parameter or declared US-ASCII that holds 8-bit bytes anyway
+     * reads as UTF-8 when those bytes are valid UTF-8, else as ISO-8859-1:
+     * no byte becomes U+FFFD.
      */
     QString decodedText(bool trimText = false, bool removeTrailingNewlines = false);
+    /**
+     * Returns the text of this node as a person reads it: for text/html the plain text
+     * that a mail reader's plain-text view shows (plainTextFromHtml()), for
+     * text/plain; format=flowed the text with its soft line breaks undone
+     * (plainTextFromFlowed(), honouring DelSp, RFC 3676), for other text what
+     * decodedText() returns. Returns an empty string for a node that is not text.
+     * Like decodedText(), holds the body decoded from its transfer encoding from
+     * then on.
+     */
+    QString readableText();
     /**
      * Sets the body to the text \a s in the node's charset (the charset
      * parameter; ISO-8859-1 when there is none), held decoded. Set the

@@ -13,5 +13,6 @@
 #include <ostrel/dateformatter.h>
 #include <ostrel/mdn.h>
 #include <ostrel/mailbox.h>
+#include <ostrel/readabletext.h>
 
 #endif
