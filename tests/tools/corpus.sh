@@ -22,6 +22,9 @@ export TZ=UTC LC_ALL=C.UTF-8
 failures=0
 runs=0
 jq=$(command -v jq || true) # when it is there, the JSON output is checked too
+# What HTML left in readable text would look like: tags, comments and entities.
+markup='<(/?)(html|head|body|div|p|br|span|table|tbody|tr|td|th|img|a|font|style|script|meta|b|i|u|center|ul|ol|li|h[1-6]|!--|!doctype)([ />]|$)|&(nbsp|amp|lt|gt|quot|#[0-9]+|#x[0-9a-f]+);'
+html_only_runs=0
 
 # Runs the tool; any status but 0, 1 and 2 is a failure.
 check() {
@@ -45,14 +48,28 @@ for file in "${files[@]}"; do
         check "$command" "$file"
     done
     check json "$file"
+    html_only=
     if [ -n "$jq" ]; then
         if ! "$jq" -e '.version == 1' "$work/stdout" > /dev/null 2>&1; then
             echo "FAIL: 'ostrel json' wrote no valid JSON for $file"
             failures=$((failures + 1))
         fi
+        if "$jq" -e '[.parts[].mimeType] | (index("text/plain") == null) and (index("text/html") != null)' \
+               "$work/stdout" > /dev/null 2>&1; then
+            html_only=1
+        fi
     fi
     check headers --raw "$file"
     check text "$file"
+    # A message of HTML only reads as text without markup.
+    if [ -n "$html_only" ]; then
+        html_only_runs=$((html_only_runs + 1))
+        if grep -q -i -E "$markup" "$work/stdout"; then
+            echo "FAIL: 'ostrel text' left markup in the text of $file:"
+            grep -i -E "$markup" "$work/stdout" | head -n 3
+            failures=$((failures + 1))
+        fi
+    fi
     check text --html "$file"
     rm -rf "$work/saved"
     check attachments "$file" --save "$work/saved"
@@ -78,5 +95,6 @@ if [ "$(wc -l < "$work/scan-1")" -lt "${#files[@]}" ]; then
     failures=$((failures + 1))
 fi
 
-echo "$runs runs over ${#files[@]} files, $failures failures"
+[ -n "$jq" ] || echo "no jq: the text of messages of HTML only was not checked for markup"
+echo "$runs runs over ${#files[@]} files ($html_only_runs of HTML only), $failures failures"
 [ "$failures" = 0 ]

@@ -62,6 +62,21 @@ QString escapeControls(const QString &text)
     return out;
 }
 
+QString escapeControlsInText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u != '\n' && u != '\t' && (u < 0x20 || (u >= 0x7f && u < 0xa0))) {
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString readableLine(const QString &text)
 {
     return escapeControls(repairRawUtf8(text));

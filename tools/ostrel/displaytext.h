@@ -21,7 +21,10 @@ QString repairRawUtf8(const QString &text);
 // Control characters made visible ("\x1b"), tabs turned into spaces: safe on one terminal line.
 QString escapeControls(const QString &text);
 
-// Both of the above: header text ready for one line of output.
+// Control characters but line feeds and tabs made visible ("\x1b"): text of many lines for a terminal.
+QString escapeControlsInText(const QString &text);
+
+// repairRawUtf8() and escapeControls(): header text ready for one line of output.
 QString readableLine(const QString &text);
 
 // Pads or cuts text to a width in characters (cut text ends in "…").

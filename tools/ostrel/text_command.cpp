@@ -12,31 +12,19 @@
 
 namespace OstrelTool {
 
-namespace {
-
-// Text without a charset parameter, or declared US-ASCII, is read with the library's default
-// charset; 8-bit bytes in it are most often UTF-8, and are read so when they are valid UTF-8.
-QString readableText(Ostrel::Content *part)
-{
-    const QString text = part->decodedText();
-    const Ostrel::Headers::ContentType *type = part->contentType(false);
-    const QByteArray declared = type ? type->parameter(QStringLiteral("charset")).toLatin1().toLower() : QByteArray();
-    if (declared.isEmpty() || declared == "us-ascii") {
-        return repairRawUtf8(text);
-    }
-    return text;
-}
-
-} // namespace
-
 int runText(const QStringList &arguments)
 {
     CommandLine commandLine(QStringLiteral("text"),
                             QStringLiteral("Prints the readable text of the message in UTF-8: its main body part\n"
-                                           "when that is text, else its first text part."));
+                                           "when that is text, else its first text part. HTML is shown as plain\n"
+                                           "text, format=flowed text with its paragraphs joined, and control\n"
+                                           "characters as \\xNN; --raw prints the text as the part holds it."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
     addMessageOptions(commandLine);
     commandLine.addOption(QCommandLineOption(QStringLiteral("html"), QStringLiteral("Prefer the HTML alternative.")));
+    commandLine.addOption(QCommandLineOption(QStringLiteral("raw"),
+                                             QStringLiteral("Print the text as it stands: HTML as markup, flowed\n"
+                                                            "lines as they were written, controls as they are.")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
@@ -53,7 +41,8 @@ int runText(const QStringList &arguments)
         reportError(QStringLiteral("no text in %1").arg(describeInput(input.name)));
         return ExitNotFound;
     }
-    QString text = readableText(part);
+    const bool raw = commandLine.isSet(QStringLiteral("raw"));
+    QString text = raw ? part->decodedText() : escapeControlsInText(part->readableText());
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) {
         text += QLatin1Char('\n');
     }
