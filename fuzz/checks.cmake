@@ -8,5 +8,6 @@ set(OSTREL_FUZZ_CHECK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/checkcodec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/checkfinders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/checkmailbox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/checkreadable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/worstcases.cpp)
-set(OSTREL_FUZZ_TARGETS message header grammar codec finders mailbox)
+set(OSTREL_FUZZ_TARGETS message header grammar codec finders mailbox readable)

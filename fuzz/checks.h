@@ -24,8 +24,10 @@ void checkCodec(const QByteArray &data);
 void checkFinders(const QByteArray &data);
 /** The mailbox reader (selector byte: mbox variant, block size), and the mbox writer giving its messages back. */
 void checkMailbox(const QByteArray &data);
+/** Readable text: HTML or format=flowed text (chosen by the first byte) as plain text. */
+void checkReadable(const QByteArray &data);
 
-/** The check of a target name ("message", "header", "grammar", "codec", "finders", "mailbox"); null when unknown. */
+/** The check of a target name ("message", "header", "grammar", "codec", "finders", "mailbox", "readable"); null when unknown. */
 Check checkForTarget(const QString &target);
 QStringList targetNames();
 

@@ -92,6 +92,7 @@ const TargetEntry targets[] = {
     { "codec", &checkCodec },
     { "finders", &checkFinders },
     { "mailbox", &checkMailbox },
+    { "readable", &checkReadable },
 };
 
 // Fatal messages are kept: they end the process, which must say why.

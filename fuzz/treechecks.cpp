@@ -44,6 +44,7 @@ void checkLeaf(Ostrel::Content *node)
     node->decodedContent();
     node->decodedText();
     node->decodedText(true, true);
+    node->readableText();
     node->size();
     node->lineCount();
 }
