@@ -31,7 +31,7 @@ QByteArray tinyParts(int n)
 
 QByteArray sameNamedAttachments(int n)
 {
-    QByteArray s = "Content-Type: multipart/mixed; boundary=\"b\"\n\n";
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n\nThe body.\n";
     for (int i = 0; i < n; ++i) {
         s += "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n\nx\n";
     }
