@@ -1,17 +1,17 @@
 // HTML to the plain text a mail reader's plain-text view shows: the document
 // is read by libxml2's HTML parser, which mends broken markup as browsers
-// do, and its tree is walked into a TextLayout.
+// do, and the elements and text it reports (SAX, no tree is built) are laid
+// out by a TextLayout.
 #include <ostrel/readabletext.h>
 
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
 
+#include <cstring>
+
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <memory>
 
 #include "readable/textlayout_p.h"
 
@@ -71,27 +71,36 @@ QString toQString(const xmlChar *text)
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
 }
 
-QString attribute(const xmlNode *node, const char *name)
+// The attributes of a start tag: name and value pairs, ended by a null name.
+const xmlChar *const *findAttribute(const xmlChar **attributes, const char *name)
 {
-    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
-    const QString text = toQString(value);
-    xmlFree(value);
-    return text;
+    for (const xmlChar **a = attributes; a && a[0]; a += 2) {
+        if (qstricmp(reinterpret_cast<const char *>(a[0]), name) == 0) {
+            return a;
+        }
+    }
+    return nullptr;
 }
 
-bool hasAttribute(const xmlNode *node, const char *name)
+QString attribute(const xmlChar **attributes, const char *name)
 {
-    return xmlHasProp(node, reinterpret_cast<const xmlChar *>(name)) != nullptr;
+    const xmlChar *const *found = findAttribute(attributes, name);
+    return found ? toQString(found[1]) : QString();
+}
+
+bool hasAttribute(const xmlChar **attributes, const char *name)
+{
+    return findAttribute(attributes, name) != nullptr;
 }
 
 // Hidden from view: the hidden attribute (HTML 5 section 6.1), or "display: none" in the
 // element's own style, which mail uses for the preview text of newsletters.
-bool isHidden(const xmlNode *node)
+bool isHidden(const xmlChar **attributes)
 {
-    if (hasAttribute(node, "hidden")) {
+    if (hasAttribute(attributes, "hidden")) {
         return true;
     }
-    QString style = attribute(node, "style").toLower();
+    QString style = attribute(attributes, "style").toLower();
     style.remove(QLatin1Char(' '));
     return style.contains(QLatin1String("display:none"));
 }
@@ -129,31 +138,11 @@ int listNumber(const QString &text, int fallback)
     return ok ? int(qBound<qint64>(0, number, maximumListNumber)) : fallback;
 }
 
-struct HtmlDocumentDeleter {
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
-};
-using HtmlDocument = std::unique_ptr<xmlDoc, HtmlDocumentDeleter>;
-
-HtmlDocument parseHtml(const QByteArray &utf8)
-{
-    // Once per process; libxml2 asks for it before parsing on several threads.
-    static const bool initialized = [] {
-        xmlInitParser();
-        return true;
-    }();
-    Q_UNUSED(initialized);
-    // RECOVER mends broken markup; IGNORE_ENC keeps the text UTF-8 whatever a meta element
-    // says; NONET fetches nothing; NOERROR and NOWARNING keep libxml2 off standard error.
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NONET | HTML_PARSE_NOERROR
-        | HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD | HTML_PARSE_COMPACT;
-    return HtmlDocument(htmlReadMemory(utf8.constData(), utf8.size(), nullptr, "UTF-8", options));
-}
-
-// Walks the document tree in order and lays out what it shows.
+// Lays out the elements and text that the parser reports, in document order.
 class HtmlTextWriter
 {
 public:
-    QString write(const xmlDoc *doc);
+    QString write(const QByteArray &utf8);
 
 private:
     struct OpenList {
@@ -165,61 +154,93 @@ private:
         QString text;
     };
 
-    // Returns whether the children of the node are visited; leave() follows them then.
-    bool enter(const xmlNode *node);
-    void leave(const xmlNode *node);
+    static void startElement(void *writer, const xmlChar *name, const xmlChar **attributes);
+    static void endElement(void *writer, const xmlChar *name);
+    static void characters(void *writer, const xmlChar *text, int length);
+
+    void enter(Element kind, const xmlChar *name, const xmlChar **attributes);
+    void leave(Element kind);
     void addText(const QString &text);
-    void enterListItem(const xmlNode *node);
+    void enterListItem(const xmlChar **attributes);
     void enterCell();
 
     TextLayout m_layout;
     QVector<OpenList> m_lists;
     QVector<int> m_cellsInRow;
     QVector<OpenLink> m_links;
+    int m_skipped = 0; // the depth inside an element that shows nothing
     int m_preformatted = 0;
     bool m_atPreformattedStart = false;
 };
 
-QString HtmlTextWriter::write(const xmlDoc *doc)
+QString HtmlTextWriter::write(const QByteArray &utf8)
 {
-    // Iterative: the depth of a crafted document must not exhaust the stack.
-    const xmlNode *node = doc->children;
-    while (node) {
-        if (enter(node) && node->children) {
-            node = node->children;
-            continue;
-        }
-        if (node->type == XML_ELEMENT_NODE && node->children == nullptr) {
-            leave(node); // an empty element that was entered
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (!node || node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE) {
-                node = nullptr;
-                break;
-            }
-            leave(node);
-        }
-        if (node) {
-            node = node->next;
-        }
+    // Once per process; libxml2 asks for it before parsing on several threads.
+    static const bool initialized = [] {
+        xmlInitParser();
+        return true;
+    }();
+    Q_UNUSED(initialized);
+
+    htmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof(handler));
+    handler.startElement = &HtmlTextWriter::startElement;
+    handler.endElement = &HtmlTextWriter::endElement;
+    handler.characters = &HtmlTextWriter::characters;
+    // White space between elements separates words; the text of script and style
+    // (reported as CDATA) and comments are not wanted.
+    handler.ignorableWhitespace = &HtmlTextWriter::characters;
+
+    htmlParserCtxtPtr context
+        = htmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!context) {
+        return QString();
     }
+    // RECOVER mends broken markup; IGNORE_ENC keeps the text UTF-8 whatever a meta element
+    // says; NONET fetches nothing; NOERROR and NOWARNING keep libxml2 off standard error.
+    htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NONET
+                                    | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD);
+    // In pieces, so that the parser's own buffer stays small.
+    const int piece = 64 * 1024;
+    for (int offset = 0; offset < utf8.size(); offset += piece) {
+        htmlParseChunk(context, utf8.constData() + offset, qMin(piece, utf8.size() - offset), 0);
+    }
+    htmlParseChunk(context, nullptr, 0, 1);
+    htmlFreeParserCtxt(context);
     return m_layout.text();
 }
 
-bool HtmlTextWriter::enter(const xmlNode *node)
+void HtmlTextWriter::startElement(void *writer, const xmlChar *name, const xmlChar **attributes)
 {
-    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-        addText(toQString(node->content));
-        return false;
+    HtmlTextWriter *self = static_cast<HtmlTextWriter *>(writer);
+    const Element kind = elementKind(name);
+    if (self->m_skipped > 0 || kind == Element::Dropped || isHidden(attributes)) {
+        ++self->m_skipped;
+        return;
     }
-    if (node->type != XML_ELEMENT_NODE) {
-        return false; // comments, processing instructions, the document type
+    self->enter(kind, name, attributes);
+}
+
+void HtmlTextWriter::endElement(void *writer, const xmlChar *name)
+{
+    HtmlTextWriter *self = static_cast<HtmlTextWriter *>(writer);
+    if (self->m_skipped > 0) {
+        --self->m_skipped;
+        return;
     }
-    const Element kind = elementKind(node->name);
-    if (kind == Element::Dropped || isHidden(node)) {
-        return false; // and leave() does nothing for it either
+    self->leave(elementKind(name));
+}
+
+void HtmlTextWriter::characters(void *writer, const xmlChar *text, int length)
+{
+    HtmlTextWriter *self = static_cast<HtmlTextWriter *>(writer);
+    if (self->m_skipped == 0) {
+        self->addText(QString::fromUtf8(reinterpret_cast<const char *>(text), length));
     }
+}
+
+void HtmlTextWriter::enter(Element kind, const xmlChar *name, const xmlChar **attributes)
+{
     switch (kind) {
     case Element::Block:
     case Element::Row:
@@ -245,11 +266,11 @@ bool HtmlTextWriter::enter(const xmlNode *node)
         break;
     case Element::List:
         m_layout.addBreak(m_lists.isEmpty() ? TextLayout::Break::Paragraph : TextLayout::Break::Line);
-        m_lists.append(OpenList{qstrcmp(reinterpret_cast<const char *>(node->name), "ol") == 0,
-                                listNumber(attribute(node, "start"), 1)});
+        m_lists.append(OpenList{qstrcmp(reinterpret_cast<const char *>(name), "ol") == 0,
+                                listNumber(attribute(attributes, "start"), 1)});
         break;
     case Element::ListItem:
-        enterListItem(node);
+        enterListItem(attributes);
         break;
     case Element::Definition:
         m_layout.addBreak(TextLayout::Break::Line);
@@ -264,10 +285,10 @@ bool HtmlTextWriter::enter(const xmlNode *node)
         m_atPreformattedStart = true;
         break;
     case Element::Link:
-        m_links.append(OpenLink{attribute(node, "href").trimmed(), QString()});
+        m_links.append(OpenLink{attribute(attributes, "href").trimmed(), QString()});
         break;
     case Element::Image: {
-        const QString alt = attribute(node, "alt").simplified();
+        const QString alt = attribute(attributes, "alt").simplified();
         if (!alt.isEmpty()) {
             addText(QLatin1Char('[') + alt + QLatin1Char(']'));
         }
@@ -277,15 +298,10 @@ bool HtmlTextWriter::enter(const xmlNode *node)
     case Element::Dropped:
         break;
     }
-    return true;
 }
 
-void HtmlTextWriter::leave(const xmlNode *node)
+void HtmlTextWriter::leave(Element kind)
 {
-    const Element kind = elementKind(node->name);
-    if (kind == Element::Dropped || isHidden(node)) {
-        return; // never entered
-    }
     switch (kind) {
     case Element::Block:
     case Element::Row:
@@ -348,14 +364,14 @@ void HtmlTextWriter::addText(const QString &text)
     m_layout.addPreformattedText(kept);
 }
 
-void HtmlTextWriter::enterListItem(const xmlNode *node)
+void HtmlTextWriter::enterListItem(const xmlChar **attributes)
 {
     m_layout.addBreak(TextLayout::Break::Line);
     QString marker = QStringLiteral("* ");
     if (!m_lists.isEmpty() && m_lists.last().ordered) {
         OpenList &list = m_lists.last();
-        if (hasAttribute(node, "value")) {
-            list.next = listNumber(attribute(node, "value"), list.next);
+        if (hasAttribute(attributes, "value")) {
+            list.next = listNumber(attribute(attributes, "value"), list.next);
         }
         marker = QString::number(list.next) + QStringLiteral(". ");
         list.next = qMin(list.next + 1, maximumListNumber);
@@ -377,11 +393,7 @@ void HtmlTextWriter::enterCell()
 
 QString plainTextFromHtml(const QString &html)
 {
-    const HtmlDocument doc = parseHtml(html.toUtf8());
-    if (!doc) {
-        return QString();
-    }
-    return HtmlTextWriter().write(doc.get());
+    return HtmlTextWriter().write(html.toUtf8());
 }
 
 } // namespace Ostrel

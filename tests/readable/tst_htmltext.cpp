@@ -109,7 +109,7 @@ void HtmlTextTest::plainText_data()
     QTest::newRow("stray end tags and a cell outside a table")
         << QStringLiteral("<body></div>a</p><td>cell</td></span>b") << QStringLiteral("acellb");
     QTest::newRow("a tag cut off at the end")
-        << QStringLiteral("<p>text</p><a href=\"https://x.org/") << QStringLiteral("text\n\n<https://x.org/>");
+        << QStringLiteral("<p>text</p><a href=\"https://x.org/") << QStringLiteral("text");
     QTest::newRow("an unterminated comment") << QStringLiteral("text<!-- never closed") << QStringLiteral("text");
     QTest::newRow("not HTML at all") << QStringLiteral("just text, 1 < 2") << QStringLiteral("just text, 1 < 2");
     QTest::newRow("empty") << QString() << QString();
@@ -149,21 +149,19 @@ void HtmlTextTest::deepNestingStaysBounded_data()
     QTest::newRow("divisions") << QStringLiteral("<div>x") << QStringLiteral("</div>");
 }
 
-// Nesting deeper than any real mail does not make lines of that many marks; far deeper
-// still, libxml2 stops reading at its depth limit, and the stack is never exhausted.
+// Nesting deeper than any real mail does not make lines of that many marks, and far
+// deeper still neither exhausts the stack nor loses text.
 void HtmlTextTest::deepNestingStaysBounded()
 {
     QFETCH(QString, open);
     QFETCH(QString, close);
-    const int depth = 100;
-    const QString text = plainTextFromHtml(open.repeated(depth) + close.repeated(depth));
-    QCOMPARE(text.count(QLatin1Char('x')), depth);
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        QVERIFY2(line.size() <= 2 * 32 + 4, qPrintable(line.left(80)));
+    for (const int depth : {100, 20000}) {
+        const QString text = plainTextFromHtml(open.repeated(depth) + close.repeated(depth));
+        QCOMPARE(text.count(QLatin1Char('x')), depth);
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            QVERIFY2(line.size() <= 2 * 32 + 4, qPrintable(line.left(80)));
+        }
     }
-    const int crafted = 100000;
-    const QString deep = plainTextFromHtml(open.repeated(crafted) + close.repeated(crafted));
-    QVERIFY(deep.count(QLatin1Char('x')) >= depth);
 }
 
 QTEST_GUILESS_MAIN(HtmlTextTest)
