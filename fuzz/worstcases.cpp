@@ -1,6 +1,6 @@
 // Generated worst cases: deep nesting, many and long header lines, many
 // encoded-words and continuations, unbalanced comments, many and confusable
-// multipart delimiters, lying yEnc sizes and long uuencoded blocks.
+// multipart delimiters, lying yEnc sizes, long uuencoded blocks and long HTML.
 #include "worstcases.h"
 
 #include "checksupport_p.h"
@@ -248,6 +248,23 @@ QByteArray base64Body(int n)
         + data.toBase64() + "\n";
 }
 
+// HTML of every kind of block over and over: paragraphs, list items, quotations,
+// table cells and links, some left open as broken mail leaves them.
+const QByteArray htmlBlock = "<p>para <b>bold</b><ul><li>item<li><a href=\"https://example.org/\">link</a></ul>"
+                             "<blockquote>quote<blockquote>deeper</blockquote></blockquote>"
+                             "<table><tr><td>cell<td>cell</table><pre> pre\n</pre>&amp;&nbsp;x\n";
+
+QByteArray htmlBlocks(int n)
+{
+    QByteArray s = "Content-Type: text/html; charset=utf-8\n\n<html><body>";
+    const int blocks = qMax(1, n / htmlBlock.size());
+    s.reserve(s.size() + blocks * htmlBlock.size() + 16);
+    for (int i = 0; i < blocks; ++i) {
+        s += htmlBlock;
+    }
+    return s + "</body></html>\n";
+}
+
 // --- runs and their defined results ---
 
 // Parses the whole input as a message; the tree is then walked.
@@ -463,6 +480,17 @@ void runBase64Body(const QByteArray &input, int n)
     roundTrip(message, 1, "base64 body");
 }
 
+void runHtmlBlocks(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    const QString text = message.readableText();
+    const int blocks = qMax(1, n / htmlBlock.size());
+    const int deeper = text.count(QLatin1String(">> deeper"));
+    FUZZ_REQUIRE(deeper == blocks, QByteArray::number(deeper));
+    FUZZ_REQUIRE(text.count(QLatin1String("link <https://example.org/>")) == blocks, "links");
+}
+
 } // namespace
 
 QVector<WorstCase> worstCases()
@@ -500,6 +528,7 @@ QVector<WorstCase> worstCases()
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
         // Its working set is five times its size: as uuencoded-pieces.
         { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
+        { "readable-html", 1024 * 1024, &htmlBlocks, &runHtmlBlocks, 8 * 1024 * 1024 },
     };
 }
 
