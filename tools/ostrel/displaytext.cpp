@@ -66,8 +66,12 @@ QString escapeControlsInText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const ushort u = c.unicode();
+        if (u == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            continue; // a CR LF line end left in the text
+        }
         if (u != '\n' && u != '\t' && (u < 0x20 || (u >= 0x7f && u < 0xa0))) {
             out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
         } else {

@@ -21,7 +21,8 @@ QString repairRawUtf8(const QString &text);
 // Control characters made visible ("\x1b"), tabs turned into spaces: safe on one terminal line.
 QString escapeControls(const QString &text);
 
-// Control characters but line feeds and tabs made visible ("\x1b"): text of many lines for a terminal.
+// Control characters but line feeds and tabs made visible ("\x1b"), CR LF read as a line feed:
+// text of many lines for a terminal.
 QString escapeControlsInText(const QString &text);
 
 // repairRawUtf8() and escapeControls(): header text ready for one line of output.
