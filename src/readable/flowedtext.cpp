@@ -2,7 +2,6 @@
 #include <ostrel/readabletext.h>
 
 #include <QStringList>
-#include <QVector>
 
 namespace Ostrel {
 
@@ -27,7 +26,8 @@ FlowedLine readLine(QString line, DelSp delSp)
     while (read.quoteDepth < line.size() && line.at(read.quoteDepth) == QLatin1Char('>')) {
         ++read.quoteDepth;
     }
-    const int start = read.quoteDepth + (line.midRef(read.quoteDepth).startsWith(QLatin1Char(' ')) ? 1 : 0);
+    const bool stuffed = read.quoteDepth < line.size() && line.at(read.quoteDepth) == QLatin1Char(' ');
+    const int start = read.quoteDepth + (stuffed ? 1 : 0);
     read.text = line.mid(start);
     read.flowed = read.text.endsWith(QLatin1Char(' ')) && read.text != QLatin1String("-- ");
     if (read.flowed && delSp == DelSp::Yes) {
@@ -49,7 +49,7 @@ QString quotedLine(int depth, const QString &text)
 
 QString plainTextFromFlowed(const QString &flowed, DelSp delSp)
 {
-    QVector<QStringRef> lines = flowed.splitRef(QLatin1Char('\n'));
+    QStringList lines = flowed.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast(); // the line feed that ends the last line
     }
@@ -67,8 +67,8 @@ QString plainTextFromFlowed(const QString &flowed, DelSp delSp)
         paragraph.clear();
         open = false;
     };
-    for (const QStringRef &raw : qAsConst(lines)) {
-        const FlowedLine line = readLine(raw.toString(), delSp);
+    for (const QString &raw : qAsConst(lines)) {
+        const FlowedLine line = readLine(raw, delSp);
         // Section 4.5: a flowed line followed by one of another quote depth ends its
         // paragraph; section 4.3: so does one followed by the signature separator.
         if (open && (line.quoteDepth != paragraphDepth || line.text == QLatin1String("-- "))) {

@@ -135,7 +135,7 @@ int listNumber(const QString &text, int fallback)
 {
     bool ok = false;
     const qint64 number = text.trimmed().toLongLong(&ok);
-    return ok ? int(qBound<qint64>(0, number, maximumListNumber)) : fallback;
+    return ok ? int(qBound(qint64(0), number, qint64(maximumListNumber))) : fallback;
 }
 
 // Lays out the elements and text that the parser reports, in document order.

@@ -157,7 +157,7 @@ void HtmlTextTest::deepNestingStaysBounded()
     QFETCH(QString, close);
     for (const int depth : {100, 20000}) {
         const QString text = plainTextFromHtml(open.repeated(depth) + close.repeated(depth));
-        QCOMPARE(text.count(QLatin1Char('x')), depth);
+        QCOMPARE(int(text.count(QLatin1Char('x'))), depth);
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             QVERIFY2(line.size() <= 2 * 32 + 4, qPrintable(line.left(80)));
         }

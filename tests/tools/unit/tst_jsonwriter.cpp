@@ -116,7 +116,7 @@ void JsonWriterTest::documentWrittenPieceByPiece()
     for (int i = 0; i + 1 < pieces.size(); ++i) {
         QVERIFY(pieces.at(i) < 80 * 1024);
     }
-    QCOMPARE(QJsonDocument::fromJson(out).object().value(QStringLiteral("parts")).toArray().size(), 20000);
+    QCOMPARE(int(QJsonDocument::fromJson(out).object().value(QStringLiteral("parts")).toArray().size()), 20000);
 }
 
 QTEST_GUILESS_MAIN(JsonWriterTest)
