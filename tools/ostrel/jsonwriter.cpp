@@ -87,7 +87,7 @@ JsonWriter::JsonWriter(Sink sink, Layout layout)
     : m_sink(std::move(sink))
     , m_layout(layout)
 {
-    m_buffer.reserve(flushSize + 4096);
+    m_buffer.reserve(4096); // grows to flushSize for long documents; resize(0) keeps it
 }
 
 JsonWriter::~JsonWriter()

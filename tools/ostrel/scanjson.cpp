@@ -2,6 +2,7 @@
 
 #include "diagnosticcount.h"
 #include "displaytext.h"
+#include "jsonwriter.h"
 #include "localnames.h"
 #include "partinfo.h"
 #include "partwalk.h"
@@ -11,7 +12,6 @@
 #include <ostrel/headers.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace OstrelTool {
@@ -89,9 +89,15 @@ qint64 defectCount(Ostrel::Message &message)
     return DiagnosticCounting::count();
 }
 
+// The object on one line, every control character escaped.
 QString oneLine(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QByteArray line;
+    JsonWriter writer([&line](const QByteArray &bytes) { line += bytes; }, JsonWriter::Layout::Compact);
+    writer.writeValue(object);
+    writer.finish();
+    line.chop(1); // the line feed that ends a document
+    return QString::fromUtf8(line);
 }
 
 } // namespace
