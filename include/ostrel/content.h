@@ -9,6 +9,7 @@
 #include <ostrel/ostrel_export.h>
 #include <ostrel/headers.h>
 #include <ostrel/contentindex.h>
+#include <ostrel/defect.h>
 
 namespace Ostrel {
 
@@ -332,6 +333,21 @@ public:
      * after the node lets go of it becomes a top-level message.
      */
     QSharedPointer<Message> bodyAsMessage() const;
+
+    /**
+     * Returns what was found wrong in this node while it was read: the
+     * defects of its head and body structure, recorded by parse(), and
+     * those of its body's bytes, recorded when the body is decoded for the
+     * first time after parse() (decodedContent(), decodedText()). Empty for
+     * a node that a program built. A new parse() starts the list afresh.
+     */
+    QVector<Defect> defects() const;
+    /**
+     * Returns the defects of this node and of every node below it (the
+     * members of a multipart, an encapsulated message), depth first, each
+     * with its part() set to the node's path relative to this one.
+     */
+    QVector<Defect> subtreeDefects() const;
 
     /** Returns "ISO-8859-1", the charset assumed where none is named. \threadsafe */
     static QByteArray defaultCharset();

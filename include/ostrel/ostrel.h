@@ -9,6 +9,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
 #include <ostrel/contentindex.h>
+#include <ostrel/defect.h>
 #include <ostrel/content.h>
 #include <ostrel/dateformatter.h>
 #include <ostrel/mdn.h>

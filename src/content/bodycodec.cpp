@@ -142,6 +142,7 @@ QByteArray Content::encodedBody()
 QByteArray Content::decodedContent()
 {
     Q_D(Content);
+    ContentPrivate::checkBodyOnce(this);
     if (d->body.isEmpty()) {
         return QByteArray();
     }
@@ -179,6 +180,7 @@ bool ContentPrivate::decodeBodyInPlace(Content *q)
     if (!q->contentType(true)->isText()) {
         return false;
     }
+    checkBodyOnce(q);
     Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(true);
     if (cte->isDecoded()) {
         return true;
@@ -236,6 +238,7 @@ void Content::fromUnicodeString(const QString &s)
     Q_D(Content);
     QTextCodec *codec = codecForBody(contentType(true));
     d->body = codec->fromUnicode(s);
+    d->bodyCheckPending = false;
     contentTransferEncoding(true)->setDecoded(true);
 }
 

@@ -8,19 +8,28 @@
 #include "content/boundarysplitter_p.h"
 #include "content/content_p.h"
 #include "content/nonmimeparser_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 
 namespace Ostrel {
 
 namespace {
 
+void addBodyDefect(Content *q, Defect::Kind kind, const QString &description)
+{
+    ContentPrivate::get(q)->defects.append(Defect(kind, Defect::Body, -1, QByteArray(), description));
+}
+
 // True when the node at @p depth may not be taken apart any further; the
-// first such node of a parse is reported.
-bool isPastNestingLimit(int depth, ContentPrivate::ParseState &state)
+// first such node of a parse is logged, every one is a defect.
+bool isPastNestingLimit(Content *q, int depth, ContentPrivate::ParseState &state)
 {
     if (depth < MaximumNestingDepth) {
         return false;
     }
+    addBodyDefect(q, Defect::NestingTooDeep,
+                  QStringLiteral("the body is nested more than %1 levels deep; it is kept unparsed")
+                      .arg(MaximumNestingDepth));
     if (!state.depthLimitNoted) {
         state.depthLimitNoted = true;
         qCWarning(OSTREL_LOG) << "Body nested more than" << MaximumNestingDepth
@@ -39,7 +48,7 @@ void ContentPrivate::parseBody(Content *q, int depth, ParseState &state)
             findYencFiles(q);
         }
     } else if (ct->isMultipart()) {
-        if (isPastNestingLimit(depth, state)) {
+        if (isPastNestingLimit(q, depth, state)) {
             return;
         }
         if (!parseMultipart(q, depth, state)) {
@@ -49,7 +58,7 @@ void ContentPrivate::parseBody(Content *q, int depth, ParseState &state)
             ct->setCharset(QByteArrayLiteral("US-ASCII"));
         }
     } else if (q->bodyIsMessage()) {
-        if (isPastNestingLimit(depth, state)) {
+        if (isPastNestingLimit(q, depth, state)) {
             return;
         }
         parseEncapsulatedMessage(q, depth, state);
@@ -62,12 +71,26 @@ bool ContentPrivate::parseMultipart(Content *q, int depth, ParseState &state)
     Headers::ContentType *ct = q->contentType(true);
     const QByteArray boundary = ct->boundary();
     if (boundary.isEmpty()) {
+        addBodyDefect(q, Defect::MultipartWithoutBoundary,
+                      QStringLiteral("the multipart has no boundary parameter; its body is read as text/plain"));
         return false;
     }
 
     BoundarySplitter splitter(d->body, boundary);
     if (!splitter.split()) {
+        const QString quoted = quotedExcerpt(boundary.constBegin(), boundary.constEnd());
+        addBodyDefect(q, Defect::BoundaryNotFound,
+                      splitter.foundDelimiter
+                          ? QStringLiteral("the delimiter lines of the boundary %1 open no part; the body is "
+                                           "read as text/plain").arg(quoted)
+                          : QStringLiteral("no line of the body is a delimiter of the boundary %1; the body "
+                                           "is read as text/plain").arg(quoted));
         return false;
+    }
+    if (!splitter.closed) {
+        addBodyDefect(q, Defect::MissingClosingDelimiter,
+                      QStringLiteral("the multipart has no closing delimiter line; its last part runs to the "
+                                     "end of the body"));
     }
     d->preamble = splitter.preamble;
     d->epilogue = splitter.epilogue;

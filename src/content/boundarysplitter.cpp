@@ -73,6 +73,7 @@ bool BoundarySplitter::split()
     if (match < 0) {
         return false;
     }
+    foundDelimiter = true;
     // A closing delimiter before any part: nothing to split.
     if (source.mid(match + delimiterLength, 2) == "--") {
         return false;
@@ -99,6 +100,7 @@ bool BoundarySplitter::split()
 
         const int q = match + delimiterLength;
         if (source.mid(q, 2) == "--") {
+            closed = true;
             const int closingLineEnd = source.indexOf('\n', q + 2);
             if (closingLineEnd >= 0) {
                 epilogue = source.mid(closingLineEnd + 1);

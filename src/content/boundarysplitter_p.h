@@ -28,6 +28,10 @@ public:
     QByteArray preamble;
     QByteArray epilogue;
     QVector<QByteArray> parts;
+    // Whether a delimiter line of the boundary was found at all, and
+    // whether the closing one ended the parts.
+    bool foundDelimiter = false;
+    bool closed = false;
 
 private:
     // The next delimiter at or after @p from that stands at a line start

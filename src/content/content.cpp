@@ -8,7 +8,6 @@
 #include "content/content_p.h"
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
-#include "foundation/headerblock_p.h"
 
 namespace Ostrel {
 
@@ -104,7 +103,9 @@ QByteArray Content::body() const
 
 void Content::setBody(const QByteArray &body)
 {
-    d_func()->body = body;
+    Q_D(Content);
+    d->body = body;
+    d->bodyCheckPending = false; // a program's body, not one read
 }
 
 QByteArray Content::preamble() const
@@ -152,7 +153,8 @@ void ContentPrivate::parseAtDepth(Content *q, int depth, ParseState &state)
     ContentPrivate *d = get(q);
 
     qDeleteAll(d->headers);
-    d->headers = splitHeaderBlock(d->head);
+    readHead(q);
+    d->bodyCheckPending = true;
 
     if (d->frozen) {
         d->parsedBody = d->body;
@@ -209,6 +211,8 @@ void Content::clear()
     clearContents(true);
     d->head.clear();
     d->body.clear();
+    d->defects.clear();
+    d->bodyCheckPending = false;
 }
 
 void Content::clearContents(bool del)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <ostrel/content.h>
+#include <ostrel/defect.h>
 
 namespace Ostrel {
 
@@ -21,7 +22,7 @@ constexpr int MaximumNestingDepth = 256;
 class ContentPrivate
 {
 public:
-    ContentPrivate() : frozen(false) {}
+    ContentPrivate() : frozen(false), bodyCheckPending(false) {}
 
     QByteArray head;
     QByteArray body;
@@ -32,7 +33,12 @@ public:
     QVector<Content *> children;
     QSharedPointer<Message> encapsulatedMessage;
     QVector<Headers::Base *> headers;
+    // What was found wrong while reading; a QVector without elements holds
+    // no storage of its own, so a sound node pays one pointer.
+    QVector<Defect> defects;
     bool frozen : 1;
+    // The body that parse() read has not had its bytes checked yet.
+    bool bodyCheckPending : 1;
 
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
@@ -47,6 +53,13 @@ public:
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();
+
+    // headreading.cpp: the head cut into header objects, with its defects.
+    static void readHead(Content *q);
+
+    // bodychecks.cpp: records the defects of the bytes of the body that
+    // parse() read, the first time the body is decoded.
+    static void checkBodyOnce(Content *q);
 
     // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5).
     static void parseBody(Content *q, int depth, ParseState &state);

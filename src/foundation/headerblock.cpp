@@ -2,6 +2,8 @@
 // header objects, and the split of an entity into head and body.
 #include "foundation/headerblock_p.h"
 
+#include "foundation/headerdefects_p.h"
+
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
@@ -144,6 +146,9 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
 {
     const int colon = indexOfByte(head, ':', pos);
     if (pos < 0 || colon < 0) {
+        if (pos >= 0) {
+            noteLinesWithoutColon(head, pos);
+        }
         return nullptr;
     }
     // one space after the colon belongs to the separator (RFC 2822 section 2.2)
@@ -155,6 +160,7 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     end = findValueEnd(head, valueStart, &folded);
 
     std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, colon - pos);
+    noteHeaderLine(head, pos, colon, header.get());
     const char *value = head.constData() + valueStart;
     const auto valueLength = static_cast<unsigned int>(end - valueStart);
     if (folded) {

@@ -3,10 +3,13 @@
 #include "grammar/encodedword_p.h"
 #include "grammar/lexical_p.h"
 
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
+
+#include <algorithm>
 
 namespace Ostrel {
 namespace HeaderParsing {
@@ -33,6 +36,17 @@ bool parseTrailingNameComment(const char *&scursor, const char *const send, QStr
     }
     ++scursor;
     return parseComment(scursor, send, name, isCRLF, true);
+}
+
+// An entry of an address list that is no address: from its start to the
+// next comma, or to the end.
+void recordInvalidEntry(const char *entryStart, const char *send)
+{
+    recordHeaderDefect(Defect::InvalidAddress, entryStart, [&] {
+        const char *const comma = std::find(entryStart, send, ',');
+        return QStringLiteral("the entry %1 of the address list is not an address; the list was read up to it")
+            .arg(quotedExcerpt(entryStart, comma));
+    });
 }
 
 } // namespace
@@ -347,7 +361,9 @@ bool parseAddressList(const char *&scursor, const char *const send, QVector<Type
             return true;
         }
         Types::Address address;
+        const char *const entryStart = scursor;
         if (!parseAddress(scursor, send, address, isCRLF)) {
+            recordInvalidEntry(entryStart, send);
             return false;
         }
         result.append(address);

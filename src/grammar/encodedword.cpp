@@ -4,6 +4,7 @@
 #include "grammar/encodedword_p.h"
 
 #include "foundation/charsetcache_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
@@ -94,10 +95,41 @@ EncodedWordResult unterminated(FieldScan scan, const char *wordStart, const char
     return EncodedWordResult::Unterminated;
 }
 
-QTextCodec *textCodecFor(const QByteArray &charset)
+// As unterminated(), for a word whose charset field was read: it began as
+// an encoded-word, so it is a broken one.
+EncodedWordResult brokenOff(FieldScan scan, const char *wordStart, const char *send)
+{
+    recordBrokenEncodedWord(wordStart - 1, send, Tamber::EncodedWordFault::NotClosed);
+    return unterminated(scan, wordStart, send);
+}
+
+// The codec of the charset that a word names; ISO-8859-1 for none or an
+// unknown one, which is recorded.
+QTextCodec *textCodecFor(const QByteArray &charset, const char *wordStart, const char *wordEnd)
 {
     QTextCodec *codec = charset.isEmpty() ? nullptr : Tamber::textCodecForName(charset);
+    if (!codec && !charset.isEmpty()) {
+        recordUnknownWordCharset(wordStart - 1, wordEnd, charset);
+    }
     return codec ? codec : Tamber::textCodecForName(QByteArrayLiteral("ISO-8859-1"));
+}
+
+// RFC 2047 sections 2 and 4: a word of at most 75 characters whose text
+// its encoding allows.
+void checkDecodedWord(const char *wordStart, const char *wordEnd, const QByteArray &encoding,
+                      const char *textStart, const char *textEnd)
+{
+    if (!DefectSink::active()) {
+        return;
+    }
+    const char *const equals = wordStart - 1;
+    if (wordEnd - equals > 75) {
+        recordBrokenEncodedWord(equals, wordEnd, Tamber::EncodedWordFault::TooLong);
+    }
+    if (encoding.size() != 1
+        || Tamber::checkEncodedText(encoding.at(0), textStart, textEnd) != Tamber::EncodedWordFault::None) {
+        recordBrokenEncodedWord(equals, wordEnd, Tamber::EncodedWordFault::BadEncodedText);
+    }
 }
 
 QByteArray decodeTransferEncoding(const Tamber::Codec *codec, const char *begin, const char *end)
@@ -164,7 +196,7 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     const char *const encodingStart = ++scursor;
     scan = scanToQuestionMark(scursor, send, limits);
     if (scan != FieldScan::Found) {
-        return unterminated(scan, wordStart, send);
+        return brokenOff(scan, wordStart, send);
     }
     const QByteArray encoding(encodingStart, int(scursor - encodingStart));
 
@@ -173,6 +205,7 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     const Tamber::Codec *const codec = Tamber::Codec::codecForName(encoding);
     if (!codec) {
         OSTREL_TOKENIZER_WARNING << "unknown Encoding: \"" << encoding.constData() << "\"";
+        recordBrokenEncodedWord(wordStart - 1, send, Tamber::EncodedWordFault::UnknownEncoding);
         return EncodedWordResult::NotEncodedWord;
     }
 
@@ -180,14 +213,15 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     const char *const textStart = ++scursor;
     scan = scanToWordEnd(scursor, send, limits);
     if (scan != FieldScan::Found) {
-        return unterminated(scan, wordStart, send);
+        return brokenOff(scan, wordStart, send);
     }
     const char *const textEnd = scursor;
     scursor += 2; // "?="
+    checkDecodedWord(wordStart, scursor, encoding, textStart, textEnd);
 
     const bool useDefault = forceCS || charset.isEmpty();
     const QByteArray &chosenCharset = useDefault ? defaultCS : charset;
-    QTextCodec *const textCodec = textCodecFor(chosenCharset);
+    QTextCodec *const textCodec = textCodecFor(chosenCharset, wordStart, scursor);
     if (!textCodec) {
         OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << charset.constData() << "\"";
         return EncodedWordResult::NotEncodedWord;

@@ -5,6 +5,7 @@
 #include "grammar/lexical_p.h"
 
 #include "foundation/charclasses_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 
 #include <ostrel/headerparsing.h>
@@ -19,14 +20,30 @@ void skipHeaderWhitespace(const char *&scursor, const char *const send)
     }
 }
 
-void warnEightBitInAtom(unsigned char ch)
+namespace {
+
+// Structured values read unencoded 8-bit bytes as ISO-8859-1 characters.
+void recordEightBit(const char *at)
 {
-    OSTREL_TOKENIZER_WARNING << "8Bit character '" << int(static_cast<signed char>(ch)) << "'";
+    recordHeaderDefect(Defect::UnencodedEightBitHeader, at, [at] {
+        return QStringLiteral("the value holds 8-bit bytes that no encoded-word carries (the first %1); "
+                              "they were read as ISO-8859-1")
+            .arg(hexByte(static_cast<unsigned char>(*at)));
+    });
 }
 
-void warnEightBitInQuotedText(unsigned char ch)
+} // namespace
+
+void warnEightBitInAtom(const char *at)
 {
-    OSTREL_TOKENIZER_WARNING << "8Bit character '" << char(ch) << "'";
+    OSTREL_TOKENIZER_WARNING << "8Bit character '" << int(static_cast<signed char>(*at)) << "'";
+    recordEightBit(at);
+}
+
+void warnEightBitInQuotedText(const char *at)
+{
+    OSTREL_TOKENIZER_WARNING << "8Bit character '" << *at << "'";
+    recordEightBit(at);
 }
 
 namespace {
@@ -132,7 +149,7 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             }
             const unsigned char quoted = static_cast<unsigned char>(*scursor++);
             if (quoted >= 0x80) {
-                warnEightBitInQuotedText(quoted);
+                warnEightBitInQuotedText(scursor - 1);
             }
             result += QLatin1Char(char(quoted));
             break;
@@ -146,7 +163,7 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             break;
         default:
             if (ch >= 0x80) {
-                warnEightBitInQuotedText(ch);
+                warnEightBitInQuotedText(scursor - 1);
             }
             result += QLatin1Char(char(ch));
             break;
@@ -243,7 +260,7 @@ bool parseAtom(const char *&scursor, const char *const send, QPair<const char *,
         if (isAtomChar(ch)) {
             ++scursor;
         } else if (ch >= 0x80 && allow8Bit) {
-            warnEightBitInAtom(ch);
+            warnEightBitInAtom(scursor);
             ++scursor;
         } else {
             break;
@@ -276,7 +293,7 @@ bool parseToken(const char *&scursor, const char *const send, QPair<const char *
         if (isTokenChar(ch) || (ch == '/' && acceptSlash)) {
             ++scursor;
         } else if (ch >= 0x80 && acceptEightBit) {
-            warnEightBitInAtom(ch);
+            warnEightBitInAtom(scursor);
             ++scursor;
         } else {
             break;

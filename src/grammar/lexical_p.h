@@ -11,11 +11,11 @@ namespace HeaderParsing {
 // Skips HT, LF, CR and SP (no comments).
 void skipHeaderWhitespace(const char *&scursor, const char *const send);
 
-// An 8-bit byte taken into an atom or a token.
-void warnEightBitInAtom(unsigned char ch);
+// The 8-bit byte at `at` taken into an atom or a token.
+void warnEightBitInAtom(const char *at);
 
-// An 8-bit byte taken into a quoted string or a comment.
-void warnEightBitInQuotedText(unsigned char ch);
+// The 8-bit byte at `at` taken into a quoted string or a comment.
+void warnEightBitInQuotedText(const char *at);
 
 // As parseGenericQuotedString, with "=?" read as plain text: RFC 2047
 // section 5 allows no encoded-word in any portion of an addr-spec, so a

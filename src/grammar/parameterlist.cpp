@@ -4,6 +4,7 @@
 #include "grammar/encodedword_p.h"
 #include "grammar/lexical_p.h"
 
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
@@ -51,12 +52,33 @@ void skipSeparators(const char *&scursor, const char *const send, bool isCRLF)
     }
 }
 
-void chopExtendedMark(QString &name, const char *why)
+void chopExtendedMark(QString &name, const char *why, const char *at)
 {
     if (name.endsWith(QLatin1Char('*'))) {
         OSTREL_TOKENIZER_WARNING << why;
+        recordHeaderDefect(Defect::InvalidHeaderValue, at, [&] {
+            return QStringLiteral("the parameter %1 is marked as an RFC 2231 extended value, but its value is "
+                                  "not one; the mark was dropped").arg(name);
+        });
         name.chop(1);
     }
+}
+
+// A parameter that stands twice: the later value replaces the earlier.
+void insertParameter(RawParameters &table, const QString &name, const RawValue &value, const char *at)
+{
+    const auto it = table.find(name);
+    if (it == table.end()) {
+        table.insert(name, value);
+        return;
+    }
+    if (it->text() != value.text()) {
+        recordHeaderDefect(Defect::ConflictingParameter, at, [&] {
+            return QStringLiteral("the parameter %1 stands twice, with the values \"%2\" and \"%3\"; the "
+                                  "later one is used").arg(name, it->text(), value.text());
+        });
+    }
+    *it = value;
 }
 
 // value := token / quoted-string   (RFC 2045 section 5.1)
@@ -64,7 +86,8 @@ bool parseValue(const char *&scursor, const char *const send, QString &name, Raw
 {
     if (*scursor == '"') {
         ++scursor;
-        chopExtendedMark(name, "attribute ends with \"*\", but value is a quoted-string!Chopping away \"*\".");
+        chopExtendedMark(name, "attribute ends with \"*\", but value is a quoted-string!Chopping away \"*\".",
+                         scursor);
         value.isQuoted = true;
         return parseGenericQuotedString(scursor, send, value.quoted, isCRLF);
     }
@@ -95,14 +118,18 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
 
         QString name = latin1(attribute.first, attribute.second).toLower();
         if (scursor == send) {
-            chopExtendedMark(name, "attribute ends with \"*\", but value is empty!Chopping away \"*\".");
-            table.insert(name, RawValue());
+            chopExtendedMark(name, "attribute ends with \"*\", but value is empty!Chopping away \"*\".",
+                             scursor);
+            insertParameter(table, name, RawValue(), scursor);
             return true;
         }
         const char *const valueStart = scursor;
         RawValue value;
         if (!parseValue(scursor, send, name, value, isCRLF)) {
             // Only this parameter is lost: go on after the next ";".
+            recordHeaderDefect(Defect::InvalidHeaderValue, valueStart, [&] {
+                return QStringLiteral("the parameter %1 has no value that can be read; it was dropped").arg(name);
+            });
             scursor = std::find(valueStart, send, ';');
             if (scursor == send) {
                 return true;
@@ -110,7 +137,7 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
             ++scursor;
             continue;
         }
-        table.insert(name, value);
+        insertParameter(table, name, value, valueStart);
         eatCFWS(scursor, send, isCRLF);
         if (scursor == send) {
             return true;
@@ -195,7 +222,8 @@ public:
     QString plainValue(const RawValue &value)
     {
         if (value.isQuoted && value.quoted.contains(QLatin1String("=?")) && isLatin1(value.quoted)) {
-            return Tamber::decodeRFC2047String(value.quoted.toLatin1(), m_charset, QByteArray(), Tamber::NoOption);
+            return Tamber::decodeRFC2047String(value.quoted.toLatin1(), m_charset, QByteArray(), Tamber::NoOption,
+                                               headerDefectObserver());
         }
         return value.text();
     }
@@ -207,6 +235,10 @@ public:
         const int firstQuote = value.indexOf('\'');
         if (firstQuote < 0) {
             OSTREL_TOKENIZER_WARNING << "No charset in extended-initial-value.Assuming \"iso-8859-1\".";
+            recordHeaderDefect(Defect::InvalidHeaderValue, nullptr, [&] {
+                return QStringLiteral("the RFC 2231 value %1 names no charset; it was read as ISO-8859-1")
+                    .arg(quotedExcerpt(value.constBegin(), value.constEnd()));
+            });
             return QString::fromLatin1(value);
         }
         m_charset = value.left(firstQuote);
@@ -220,6 +252,13 @@ public:
         m_textCodec = Tamber::textCodecForName(m_charset);
         if (!m_textCodec) {
             OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << m_charset.constData() << "\"";
+        }
+        if (!m_textCodec && !m_charset.isEmpty()) {
+            recordHeaderDefect(Defect::UnknownCharset, nullptr, [&] {
+                return QStringLiteral("the RFC 2231 value %1 names the unknown charset %2; it was kept as it stands")
+                    .arg(quotedExcerpt(value.constBegin(), value.constEnd()),
+                         quotedExcerpt(m_charset.constBegin(), m_charset.constEnd()));
+            });
         }
         return extendedOtherValues(value.mid(textStart));
     }

@@ -2,6 +2,7 @@
 #include "grammar/types_p.h"
 
 #include "foundation/charclasses_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/logging_p.h"
 #include "tamber/tamber.h"
@@ -183,7 +184,8 @@ void Mailbox::setName(const QString &name)
 void Mailbox::setNameFrom7Bit(const QByteArray &name, const QByteArray &defaultCharset)
 {
     QByteArray usedCharset;
-    setName(Tamber::decodeRFC2047String(name, usedCharset, defaultCharset, Tamber::NoOption));
+    setName(Tamber::decodeRFC2047String(name, usedCharset, defaultCharset, Tamber::NoOption,
+                                        headerDefectObserver()));
 }
 
 AddrSpec Mailbox::addrSpec() const

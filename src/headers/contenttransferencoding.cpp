@@ -1,6 +1,7 @@
 // Content-Transfer-Encoding (RFC 2045 section 6).
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
 
@@ -46,11 +47,18 @@ bool ContentTransferEncoding::parse(const char *&scursor, const char *const send
         return false;
     }
     const QByteArray word = token();
-    for (int i = 0; i < encodingCount; ++i) {
+    bool known = false;
+    for (int i = 0; i < encodingCount && !known; ++i) {
         if (qstricmp(word.constData(), encodingTokens[i]) == 0) {
             d->encoding = static_cast<contentEncoding>(i);
-            break;
+            known = true;
         }
+    }
+    if (!known) {
+        recordHeaderDefect(Defect::UnknownTransferEncoding, nullptr, [&] {
+            return QStringLiteral("the transfer encoding %1 is unknown; the body is taken as it stands")
+                .arg(quotedExcerpt(word.constBegin(), word.constEnd()));
+        });
     }
     d->decoded = d->encoding == Encoding7Bit || d->encoding == Encoding8Bit;
     return true;

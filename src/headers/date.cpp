@@ -2,6 +2,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
 
@@ -61,7 +62,14 @@ bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
     }
     // A looser reading; the caller's cursor stays where the first attempt left it.
     const char *cursor = start;
-    return HeaderParsing::parseQDateTime(cursor, send, d->dateTime, isCRLF);
+    if (HeaderParsing::parseQDateTime(cursor, send, d->dateTime, isCRLF)) {
+        return true;
+    }
+    recordHeaderDefect(Defect::InvalidDate, start, [&] {
+        return QStringLiteral("the value %1 is no date and time (RFC 5322 section 3.3)")
+            .arg(quotedExcerpt(start, send));
+    });
+    return false;
 }
 
 QDateTime Date::dateTime() const

@@ -2,6 +2,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "foundation/uniquetoken_p.h"
 #include "headers/namedheader_p.h"
@@ -203,6 +204,9 @@ bool SingleIdent::parse(const char *&scursor, const char *const send, bool isCRL
         // All are kept: as7BitString writes them, identifier() gives the first.
         OSTREL_TOKENIZER_WARNING << "more than one msg-id in header "
                                  << "allowing only a single one!";
+        recordHeaderDefect(Defect::InvalidHeaderValue, nullptr, [&] {
+            return QStringLiteral("the header holds %1 message identifiers where one belongs").arg(d->ids.size());
+        });
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <ostrel/headers.h>
 
 #include "foundation/charsetcache_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/logging_p.h"
 #include "grammar/types_p.h"
@@ -82,6 +83,10 @@ bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRL
         if (!address.groupName.isEmpty()) {
             OSTREL_TOKENIZER_WARNING << "mailbox groups in header disallowing them! Name: \""
                                      << qUtf8Printable(address.groupName) << "\"";
+            recordHeaderDefect(Defect::InvalidHeaderValue, nullptr, [&] {
+                return QStringLiteral("the header holds the group \"%1\", which a mailbox list may not hold; "
+                                      "its members were read as mailboxes").arg(address.groupName);
+            });
         }
         d->mailboxes += address.members;
     }
@@ -149,6 +154,9 @@ bool SingleMailbox::parse(const char *&scursor, const char *const send, bool isC
     if (mailboxes().size() > 1) {
         // All are kept.
         OSTREL_TOKENIZER_WARNING << "multiple mailboxes in header allowing only a single one!";
+        recordHeaderDefect(Defect::InvalidHeaderValue, nullptr, [&] {
+            return QStringLiteral("the header holds %1 mailboxes where one belongs").arg(mailboxes().size());
+        });
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "headers/addressheaders_p.h"
 #include "headers/namedheader_p.h"
@@ -81,12 +82,20 @@ bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF
     } else if (maybeMailbox.hasName()) {
         OSTREL_TOKENIZER_WARNING << "display-name \"" << qUtf8Printable(maybeMailbox.name())
                                  << "\" in Return-Path!";
+        recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {
+            return QStringLiteral("the return path has a display name (\"%1\"), which RFC 5322 section 3.6.7 "
+                                  "does not allow; it was dropped").arg(maybeMailbox.name());
+        });
     }
     d->path = maybeMailbox;
 
     HeaderParsing::eatCFWS(scursor, send, isCRLF);
     if (scursor != send) {
         OSTREL_TOKENIZER_WARNING << "trailing garbage after angle-addr in Return-Path!";
+        recordHeaderDefect(Defect::InvalidHeaderValue, scursor, [&] {
+            return QStringLiteral("%1 follows the %2 that the header holds; it was ignored")
+                .arg(quotedExcerpt(scursor, send), QStringLiteral("address"));
+        });
     }
     return true;
 }

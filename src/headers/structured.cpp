@@ -2,6 +2,7 @@
 #include <ostrel/headers.h>
 
 #include "foundation/charsetcache_p.h"
+#include "foundation/defectsink_p.h"
 #include "headers/structured_p.h"
 
 namespace Ostrel {
@@ -23,7 +24,12 @@ void Structured::from7BitString(const char *s, unsigned int len)
     }
     const char *cursor = s;
     // What the parse could read stays, also when it fails.
-    parse(cursor, s + len, false);
+    if (!parse(cursor, s + len, false) && !currentHeaderHasDefects()) {
+        recordHeaderDefect(Defect::InvalidHeaderValue, cursor, [&] {
+            return QStringLiteral("the value %1 does not follow the grammar of the header")
+                .arg(quotedExcerpt(s, s + len));
+        });
+    }
 }
 
 void Structured::from7BitString(const QByteArray &s)

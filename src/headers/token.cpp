@@ -2,6 +2,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "headers/structured_p.h"
 
@@ -78,6 +79,10 @@ bool Token::parse(const char *&scursor, const char *const send, bool isCRLF)
     HeaderParsing::eatCFWS(scursor, send, isCRLF);
     if (scursor != send) {
         OSTREL_TOKENIZER_WARNING << "trailing garbage after token in header allowing only a single token!";
+        recordHeaderDefect(Defect::InvalidHeaderValue, scursor, [&] {
+            return QStringLiteral("%1 follows the %2 that the header holds; it was ignored")
+                .arg(quotedExcerpt(scursor, send), QStringLiteral("token"));
+        });
     }
     return true;
 }

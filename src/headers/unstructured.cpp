@@ -3,6 +3,7 @@
 #include <ostrel/headers.h>
 
 #include "foundation/charsetcache_p.h"
+#include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
 #include "headers/base_p.h"
 #include "headers/namedheader_p.h"
@@ -35,7 +36,8 @@ void Unstructured::from7BitString(const QByteArray &s)
 {
     Q_D(Unstructured);
     // The charset of the encoded-words becomes the header's charset.
-    d->text = Tamber::decodeRFC2047String(s, d->charset, defaultCharsetName(), Tamber::NoOption);
+    d->text = Tamber::decodeRFC2047String(s, d->charset, defaultCharsetName(), Tamber::NoOption,
+                                          headerDefectObserver());
 }
 
 QByteArray Unstructured::as7BitString(bool withHeaderType) const

@@ -91,9 +91,12 @@ struct EncodedWord {
 
 // Reads an encoded-word that starts at cursor ("=?"). Lenient about white
 // space inside the encoded text, which broken mailers write; an "=?" or a
-// line break inside it means that the word was never closed.
-bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &word)
+// line break inside it means that the word was never closed. False when
+// no word stands there; `fault` then says how one that began with a
+// charset and "?" broke.
+bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &word, EncodedWordFault &fault)
 {
+    fault = EncodedWordFault::None;
     if (end - cursor < 2 || cursor[0] != '=' || cursor[1] != '?') {
         return false;
     }
@@ -118,18 +121,22 @@ bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &wor
     }
     ++p; // "?"
     if (end - p < 2 || p[1] != '?') {
+        fault = EncodedWordFault::NotClosed;
         return false;
     }
     word.encoding = *p;
     if (word.encoding != 'b' && word.encoding != 'B' && word.encoding != 'q' && word.encoding != 'Q') {
+        fault = EncodedWordFault::UnknownEncoding;
         return false;
     }
     p += 2;
+    fault = EncodedWordFault::NotClosed;
     word.textBegin = p;
     for (; end - p >= 2; ++p) {
         if (p[0] == '?' && p[1] == '=') {
             word.textEnd = p;
             word.end = p + 2;
+            fault = EncodedWordFault::None;
             return true;
         }
         // "=?" that does not end the word ("=?=" is padding and "?=")
@@ -142,12 +149,59 @@ bool readEncodedWord(const char *cursor, const char *const end, EncodedWord &wor
     return false;
 }
 
+// RFC 2047 section 2: "An 'encoded-word' may not be more than 75 characters long".
+constexpr int maximumEncodedWordLength = 75;
+
+bool isBase64Character(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// RFC 2047 section 4.1: whole groups of four, "=" only to pad the last.
+bool isWellFormedBase64(const char *begin, const char *end)
+{
+    const char *p = begin;
+    while (p != end && isBase64Character(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+    const char *const data = p;
+    while (p != end && *p == '=') {
+        ++p;
+    }
+    return p == end && (end - begin) % 4 == 0 && end - data <= 2;
+}
+
+// RFC 2047 section 4.2: printable ASCII but "?" and white space, "=" only
+// before two hex digits.
+bool isWellFormedQ(const char *begin, const char *end)
+{
+    for (const char *p = begin; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c >= 0x7F || c == '?') {
+            return false;
+        }
+        if (c == '=') {
+            if (end - p < 3 || !isHexDigit(p[1]) || !isHexDigit(p[2])) {
+                return false;
+            }
+            p += 2;
+        }
+    }
+    return true;
+}
+
 class HeaderValueDecoder
 {
 public:
-    HeaderValueDecoder(const QByteArray &defaultCS, CharsetOption option)
+    HeaderValueDecoder(const QByteArray &defaultCS, CharsetOption option, RFC2047Observer *observer)
         : m_defaultCharset(defaultCS)
         , m_forceDefault(option == ForceDefaultCharset)
+        , m_observer(observer)
     {
     }
 
@@ -166,10 +220,25 @@ public:
             }
             const char *const candidate = static_cast<const char *>(equals);
             EncodedWord word;
-            QTextCodec *codec = nullptr;
-            if (!readEncodedWord(candidate, end, word) || !(codec = textCodecFor(word))) {
+            EncodedWordFault fault = EncodedWordFault::None;
+            if (!readEncodedWord(candidate, end, word, fault)) {
+                if (m_observer && fault != EncodedWordFault::None) {
+                    m_observer->brokenWord(candidate, end, fault);
+                }
                 p = candidate + 1; // not an encoded-word: its bytes stay text
                 continue;
+            }
+            QTextCodec *const codec = textCodecFor(word);
+            if (!codec) {
+                if (m_observer) {
+                    m_observer->unknownCharset(candidate, word.end, QByteArray(word.charsetBegin,
+                                                                               int(word.charsetEnd - word.charsetBegin)));
+                }
+                p = candidate + 1; // an unknown charset: the word stays text
+                continue;
+            }
+            if (m_observer) {
+                checkWord(candidate, word);
             }
             // RFC 2047 section 6.2: white space between adjacent
             // encoded-words is not displayed.
@@ -195,6 +264,16 @@ public:
     }
 
 private:
+    void checkWord(const char *candidate, const EncodedWord &word) const
+    {
+        if (word.end - candidate > maximumEncodedWordLength) {
+            m_observer->brokenWord(candidate, word.end, EncodedWordFault::TooLong);
+        }
+        if (checkEncodedText(word.encoding, word.textBegin, word.textEnd) != EncodedWordFault::None) {
+            m_observer->brokenWord(candidate, word.end, EncodedWordFault::BadEncodedText);
+        }
+    }
+
     QTextCodec *defaultTextCodec()
     {
         if (!m_defaultCodecLooked) {
@@ -273,17 +352,37 @@ private:
         if (!m_forceDefault && isValidUtf8(begin, end)) {
             m_plainWasUtf8 = true;
             m_result += QString::fromUtf8(begin, length);
+            reportUnencodedText(begin, end, QByteArrayLiteral("UTF-8"));
             return;
         }
         if (QTextCodec *codec = defaultTextCodec()) {
             m_result += codec->toUnicode(begin, length);
+            reportUnencodedText(begin, end, m_defaultCharset);
         } else {
             m_result += QLatin1String(begin, length);
+            reportUnencodedText(begin, end, QByteArrayLiteral("ISO-8859-1"));
         }
+    }
+
+    void reportUnencodedText(const char *begin, const char *end, const QByteArray &charset) const
+    {
+        if (!m_observer) {
+            return;
+        }
+        const char *first = nullptr;
+        int count = 0;
+        for (const char *p = begin; p != end; ++p) {
+            if (static_cast<unsigned char>(*p) >= 0x80) {
+                first = first ? first : p;
+                ++count;
+            }
+        }
+        m_observer->unencodedText(first, count, charset);
     }
 
     const QByteArray m_defaultCharset;
     const bool m_forceDefault;
+    RFC2047Observer *const m_observer;
     QTextCodec *m_defaultCodec = nullptr;
     bool m_defaultCodecLooked = false;
     QString m_result;
@@ -295,9 +394,19 @@ private:
 
 } // namespace
 
-QString decodeRFC2047String(const QByteArray &src, QByteArray &usedCS, const QByteArray &defaultCS, CharsetOption option)
+RFC2047Observer::~RFC2047Observer() = default;
+
+EncodedWordFault checkEncodedText(char encoding, const char *begin, const char *end)
 {
-    HeaderValueDecoder decoder(defaultCS, option);
+    const bool wellFormed = (encoding == 'b' || encoding == 'B') ? isWellFormedBase64(begin, end)
+                                                                 : isWellFormedQ(begin, end);
+    return wellFormed ? EncodedWordFault::None : EncodedWordFault::BadEncodedText;
+}
+
+QString decodeRFC2047String(const QByteArray &src, QByteArray &usedCS, const QByteArray &defaultCS, CharsetOption option,
+                            RFC2047Observer *observer)
+{
+    HeaderValueDecoder decoder(defaultCS, option, observer);
     return decoder.decode(src, usedCS);
 }
 

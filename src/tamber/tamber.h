@@ -22,10 +22,41 @@ QByteArray uuencode(const QByteArray &in);
 QByteArray uudecode(const QByteArray &in);
 void uudecode(const QByteArray &in, QByteArray &out);
 
+// How an RFC 2047 encoded-word is broken.
+enum class EncodedWordFault {
+    None,
+    NotClosed,       // no "?=" ends it before the value, the line or the next word
+    UnknownEncoding, // the encoding is neither "B" nor "Q"
+    TooLong,         // over 75 characters (RFC 2047 section 2)
+    BadEncodedText   // characters the encoding does not allow, or bad base64 padding
+};
+
+// Whether the encoded text of a word in `encoding` ('B' or 'Q', any case)
+// follows RFC 2047 section 4: base64 characters in whole, padded groups,
+// or printable characters and "=" with two hex digits. BadEncodedText or None.
+EncodedWordFault checkEncodedText(char encoding, const char *begin, const char *end);
+
+// Told by decodeRFC2047String what it finds wrong in a value; the
+// positions point into the value.
+class RFC2047Observer
+{
+public:
+    virtual ~RFC2047Observer();
+    // `count` 8-bit bytes, the first at `first`, stand outside encoded-words and were read as `charset`.
+    virtual void unencodedText(const char *first, int count, const QByteArray &charset) = 0;
+    // The word in [word, end) is broken: `fault` says how; one that is not
+    // closed, or of an unknown encoding, stays text (`end` is then the end
+    // of the value).
+    virtual void brokenWord(const char *word, const char *end, EncodedWordFault fault) = 0;
+    // The word in [word, end) names the unknown `charset`; it stays text.
+    virtual void unknownCharset(const char *word, const char *end, const QByteArray &charset) = 0;
+};
+
 // RFC 2047 decoding of a whole header value. usedCS receives the charset of
-// the (first) encoded word.
+// the (first) encoded word; `observer`, when given, hears what is broken.
 QString decodeRFC2047String(const QByteArray &src, QByteArray &usedCS,
-                            const QByteArray &defaultCS = QByteArray(), CharsetOption option = NoOption);
+                            const QByteArray &defaultCS = QByteArray(), CharsetOption option = NoOption,
+                            RFC2047Observer *observer = nullptr);
 
 class Decoder
 {

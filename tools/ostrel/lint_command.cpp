@@ -1,66 +1,32 @@
-// ostrel lint FILE: what the library tolerated while reading a message.
+// ostrel lint FILE: what is wrong with a message, one line per defect.
 
 #include "commandline.h"
 #include "commands.h"
-#include "diagnostics.h"
-#include "displaytext.h"
-#include "headerfields.h"
+#include "defectreport.h"
 #include "inputfile.h"
 #include "output.h"
-#include "partwalk.h"
 
 #include <ostrel/content.h>
-#include <ostrel/headers.h>
 
-#include <memory>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace OstrelTool {
 
 namespace {
 
-// A diagnostic that reading one header on its own gives, and where that header is.
-struct AttributedDiagnostic {
-    QString where; // "1.2 Content-Type"
-    QString text;
-    bool used = false;
-};
-
-// Reads the header's line again on its own, to see which diagnostics it causes.
-QStringList diagnosticsOfHeader(const HeaderField &field, DiagnosticCapture &capture)
+QByteArray lintJson(const QVector<DefectReport> &reports)
 {
-    std::unique_ptr<Ostrel::Headers::Base> header(Ostrel::Headers::createHeader(field.name));
-    if (!header) {
-        header.reset(new Ostrel::Headers::Generic(field.name.constData(), field.name.size()));
+    QJsonArray defects;
+    for (const DefectReport &report : reports) {
+        defects.append(defectReportToJson(report));
     }
-    capture.take();
-    header->from7BitString(unfoldedValue(field));
-    return capture.take();
-}
-
-QVector<AttributedDiagnostic> diagnosticsByHeader(Ostrel::Message *message, DiagnosticCapture &capture)
-{
-    QVector<AttributedDiagnostic> attributed;
-    for (const PartEntry &entry : walkParts(message)) {
-        for (const HeaderField &field : headerFields(entry.node)) {
-            const QString where = entry.path + QLatin1Char(' ') + escapeControls(QString::fromLatin1(field.name));
-            for (const QString &text : diagnosticsOfHeader(field, capture)) {
-                attributed.append(AttributedDiagnostic{where, text, false});
-            }
-        }
-    }
-    return attributed;
-}
-
-// The diagnostic with the header it concerns, when reading that header alone gave it as well.
-QString located(const QString &text, QVector<AttributedDiagnostic> &attributed)
-{
-    for (AttributedDiagnostic &candidate : attributed) {
-        if (!candidate.used && candidate.text == text) {
-            candidate.used = true;
-            return candidate.where + QStringLiteral(": ") + text;
-        }
-    }
-    return text;
+    QJsonObject document;
+    document.insert(QStringLiteral("format"), QStringLiteral("ostrel-lint"));
+    document.insert(QStringLiteral("version"), 1);
+    document.insert(QStringLiteral("defects"), defects);
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
 } // namespace
@@ -68,11 +34,14 @@ QString located(const QString &text, QVector<AttributedDiagnostic> &attributed)
 int runLint(const QStringList &arguments)
 {
     CommandLine commandLine(QStringLiteral("lint"),
-                            QStringLiteral("Lists what the library tolerated while reading the message (its\n"
-                                           "diagnostics), one line each, after the part and header concerned\n"
-                                           "where known. Exit status 0 when there is nothing, 1 otherwise."));
+                            QStringLiteral("Lists what is wrong with the message, one line for each kind of\n"
+                                           "defect at each place: the part, the kind, the header or the\n"
+                                           "offset in the part's head or body, and what was found.\n"
+                                           "Exit status 0 when the message has no defect, 1 when it has some."));
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
     addMessageOptions(commandLine);
+    commandLine.addOption(QCommandLineOption(QStringLiteral("json"),
+                                             QStringLiteral("Write the defects as JSON (see docs/json.md).")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
@@ -82,19 +51,22 @@ int runLint(const QStringList &arguments)
     if (loaded >= 0) {
         return loaded;
     }
-    DiagnosticCapture capture;
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
-    const QStringList diagnostics = capture.take();
-    if (diagnostics.isEmpty()) {
-        return ExitSuccess;
+    if (holdsNoMessage(message.get())) {
+        reportError(noMessageError(input.name));
+        return ExitFailure;
     }
-    QVector<AttributedDiagnostic> attributed = diagnosticsByHeader(message.get(), capture);
-    QString text;
-    for (const QString &diagnostic : diagnostics) {
-        text += escapeControls(located(diagnostic, attributed)) + QLatin1Char('\n');
+    const QVector<DefectReport> reports = reportDefects(message.get());
+    if (commandLine.isSet(QStringLiteral("json"))) {
+        writeOutputBytes(lintJson(reports));
+    } else {
+        QString text;
+        for (const DefectReport &report : reports) {
+            text += defectLine(report) + QLatin1Char('\n');
+        }
+        writeOutput(text);
     }
-    writeOutput(text);
-    return ExitNotFound;
+    return reports.isEmpty() ? ExitSuccess : ExitNotFound;
 }
 
 } // namespace OstrelTool

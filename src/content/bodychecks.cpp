@@ -1,0 +1,247 @@
+// The defects of a body's bytes: what its transfer encoding (RFC 2045
+// section 6) and the line rules of RFC 5322 section 2.1.1 allow, and
+// whether its charset is known and holds its characters. Checked once,
+// when the body is first decoded after parse().
+#include <ostrel/content.h>
+
+#include "content/content_p.h"
+#include "foundation/bytefinds_p.h"
+#include "foundation/defectsink_p.h"
+#include "tamber/tamber.h"
+#include "tamber/textcodecs_p.h"
+
+namespace Ostrel {
+
+namespace {
+
+// RFC 2045 section 6.7 (5): encoded lines are no longer than 76 characters.
+constexpr int maximumQuotedPrintableLine = 76;
+
+class BodyChecker
+{
+public:
+    BodyChecker(const QByteArray &body, QVector<Defect> &defects)
+        : m_begin(body.constData())
+        , m_end(body.constData() + body.size())
+        , m_defects(defects)
+    {
+    }
+
+    void checkLines(bool quotedPrintable)
+    {
+        add(Defect::NulByte, findByte(m_begin, m_end, '\0'), [] {
+            return QStringLiteral("the body holds a NUL byte, which only a binary body may hold");
+        });
+        add(Defect::BareCarriageReturn, findBareCarriageReturns(m_begin, m_end), [] {
+            return QStringLiteral("the body holds a carriage return (0x0D) that is not part of a line end");
+        });
+        add(Defect::LineTooLong, findLongLines(m_begin, m_end, maximumWireLineLength), [] {
+            return QStringLiteral("a line of the body is longer than 998 octets");
+        });
+        if (quotedPrintable) {
+            add(Defect::QuotedPrintableLineTooLong, findLongLines(m_begin, m_end, maximumQuotedPrintableLine), [] {
+                return QStringLiteral("a quoted-printable line is longer than 76 characters");
+            });
+        }
+    }
+
+    void checkSevenBit(const char *encodingName)
+    {
+        const ByteFind eightBit = findEightBitBytes(m_begin, m_end);
+        add(Defect::EightBitUnder7Bit, eightBit, [&] {
+            return QStringLiteral("the body is sent as %1 but holds 8-bit bytes (the first %2)")
+                .arg(QLatin1String(encodingName), hexByte(byteAt(eightBit.first)));
+        });
+    }
+
+    // base64 (RFC 2045 section 6.8): characters of the alphabet in groups
+    // of four, the last group padded with "="; line breaks and other white
+    // space are skipped by every decoder.
+    void checkBase64()
+    {
+        ByteFind invalid;
+        ByteFind misplacedPadding;
+        int characters = 0;
+        int padding = 0;
+        for (const char *p = m_begin; p != m_end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (isBase64Character(c)) {
+                if (padding > 0) {
+                    misplacedPadding.note(p - m_begin);
+                }
+                ++characters;
+            } else if (c == '=') {
+                ++padding;
+            } else if (c != '\n' && c != '\r' && c != ' ' && c != '\t') {
+                invalid.note(p - m_begin);
+            }
+        }
+        add(Defect::InvalidBase64Character, invalid, [&] {
+            return QStringLiteral("the base64 body holds a character outside the base64 alphabet (%1); "
+                                  "such characters were skipped")
+                .arg(hexByte(byteAt(invalid.first)));
+        });
+        add(Defect::InvalidBase64Padding, misplacedPadding, [] {
+            return QStringLiteral("base64 data follows the padding \"=\" that ends the encoded data");
+        });
+        const int remainder = characters % 4;
+        if (remainder == 1) {
+            m_defects.append(Defect(Defect::TruncatedBase64Quantum, Defect::Body, -1, QByteArray(),
+                                    QStringLiteral("the base64 data ends with a lone character, which "
+                                                   "encodes no byte; it was dropped")));
+        } else if (!misplacedPadding.isFound() && padding != (remainder == 0 ? 0 : 4 - remainder)) {
+            m_defects.append(Defect(Defect::InvalidBase64Padding, Defect::Body, -1, QByteArray(),
+                                    QStringLiteral("the base64 data ends with %1 \"=\" where %2 belong")
+                                        .arg(padding)
+                                        .arg(remainder == 0 ? 0 : 4 - remainder)));
+        }
+    }
+
+    // quoted-printable (RFC 2045 section 6.7): "=" starts an escape of two
+    // hex digits, or a soft line break when only white space follows it on
+    // its line.
+    void checkQuotedPrintable()
+    {
+        ByteFind badEscapes;
+        for (const char *p = m_begin; p != m_end; ++p) {
+            if (*p == '=' && !isEscapeAt(p + 1) && !isSoftLineBreakAt(p + 1)) {
+                badEscapes.note(p - m_begin);
+            }
+        }
+        add(Defect::InvalidQuotedPrintableEscape, badEscapes, [&] {
+            const char *const at = m_begin + badEscapes.first;
+            return QStringLiteral("the quoted-printable escape %1 is neither \"=\" and two hex digits nor a "
+                                  "soft line break; it was kept as it stands")
+                .arg(quotedExcerpt(at, qMin(at + 3, m_end)));
+        });
+    }
+
+    // True when the text is US-ASCII, as its charset parameter says or as
+    // RFC 2045 section 5.2 makes it when there is none.
+    bool checkCharset(const Headers::ContentType *type)
+    {
+        m_charset = type->parameter(QStringLiteral("charset")).toLatin1();
+        if (!m_charset.isEmpty() && !Tamber::textCodecForName(m_charset)) {
+            m_defects.append(Defect(Defect::UnknownCharset, Defect::Head, -1,
+                                    QByteArrayLiteral("Content-Type"),
+                                    QStringLiteral("the charset %1 of the text is unknown; the text is "
+                                                   "shown in the charset of the locale")
+                                        .arg(quotedExcerpt(m_charset.constBegin(), m_charset.constEnd()))));
+            return false;
+        }
+        return m_charset.isEmpty() || isUsAscii(m_charset);
+    }
+
+    void checkUndeclaredEightBit(const QByteArray &decoded)
+    {
+        const ByteFind eightBit = findEightBitBytes(decoded.constBegin(), decoded.constEnd());
+        if (eightBit.isFound()) {
+            Defect defect(Defect::UndeclaredEightBitText, Defect::Body, -1, QByteArray(),
+                          QStringLiteral("the text holds 8-bit characters (the first %1) but its charset is "
+                                         "US-ASCII%2")
+                              .arg(hexByte(static_cast<unsigned char>(decoded.at(int(eightBit.first)))),
+                                   m_charset.isEmpty() ? QStringLiteral(", the default when none is named")
+                                                       : QString()));
+            defect.setCount(eightBit.count);
+            m_defects.append(defect);
+        }
+    }
+
+private:
+    static bool isBase64Character(unsigned char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    }
+
+    static bool isHexDigit(char c)
+    {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    }
+
+    static bool isUsAscii(const QByteArray &charset)
+    {
+        return charset.compare("us-ascii", Qt::CaseInsensitive) == 0
+            || charset.compare("ascii", Qt::CaseInsensitive) == 0;
+    }
+
+    bool isEscapeAt(const char *p) const
+    {
+        return m_end - p >= 2 && isHexDigit(p[0]) && isHexDigit(p[1]);
+    }
+
+    bool isSoftLineBreakAt(const char *p) const
+    {
+        while (p != m_end && (*p == ' ' || *p == '\t' || *p == '\r')) {
+            ++p;
+        }
+        return p == m_end || *p == '\n';
+    }
+
+    unsigned char byteAt(qsizetype offset) const
+    {
+        return static_cast<unsigned char>(m_begin[offset]);
+    }
+
+    template <typename Describe>
+    void add(Defect::Kind kind, const ByteFind &found, Describe describe)
+    {
+        if (found.isFound()) {
+            Defect defect(kind, Defect::Body, found.first, QByteArray(), describe());
+            defect.setCount(found.count);
+            m_defects.append(defect);
+        }
+    }
+
+    const char *const m_begin;
+    const char *const m_end;
+    QVector<Defect> &m_defects;
+    QByteArray m_charset;
+};
+
+const char *encodingName(Headers::contentEncoding encoding)
+{
+    return encoding == Headers::EncodingQuotedPrintable ? "quoted-printable" : "7bit";
+}
+
+} // namespace
+
+void ContentPrivate::checkBodyOnce(Content *q)
+{
+    ContentPrivate *d = get(q);
+    if (!d->bodyCheckPending) {
+        return;
+    }
+    d->bodyCheckPending = false;
+    if (d->body.isEmpty() || !d->children.isEmpty() || d->encapsulatedMessage) {
+        return;
+    }
+    const Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(false);
+    const Headers::contentEncoding encoding = cte ? cte->encoding() : Headers::Encoding7Bit;
+    if (encoding == Headers::EncodingBinary) {
+        return;
+    }
+    BodyChecker checker(d->body, d->defects);
+    checker.checkLines(encoding == Headers::EncodingQuotedPrintable);
+    switch (encoding) {
+    case Headers::EncodingBase64:
+        checker.checkBase64();
+        break;
+    case Headers::EncodingQuotedPrintable:
+        checker.checkQuotedPrintable();
+        checker.checkSevenBit(encodingName(encoding));
+        break;
+    case Headers::Encoding8Bit:
+    case Headers::EncodingUUEncode:
+        break;
+    default:
+        checker.checkSevenBit(encodingName(encoding));
+        break;
+    }
+    const Headers::ContentType *type = q->contentType(false);
+    if (type && type->isText() && checker.checkCharset(type)) {
+        const bool encoded = encoding == Headers::EncodingQuotedPrintable || encoding == Headers::EncodingBase64;
+        checker.checkUndeclaredEightBit(encoded ? q->decodedContent() : d->body);
+    }
+}
+
+} // namespace Ostrel

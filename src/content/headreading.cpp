@@ -1,0 +1,74 @@
+// Reading a node's head into header objects, and the defects of the head
+// as a whole: its raw bytes, a head cut short, and the headers a message
+// must have (RFC 5322 section 3.6, RFC 2045 section 4).
+#include <ostrel/content.h>
+
+#include "content/content_p.h"
+#include "foundation/defectsink_p.h"
+#include "foundation/headerblock_p.h"
+#include "foundation/headerdefects_p.h"
+
+namespace Ostrel {
+
+namespace {
+
+Defect headDefect(Defect::Kind kind, const QByteArray &header, const QString &description)
+{
+    return Defect(kind, Defect::Head, -1, header, description);
+}
+
+// The input stops inside a header line: the head of the top-level node has
+// no line end after its last line, and no body follows.
+bool isCutShort(const Content *q, const ContentPrivate *d)
+{
+    return !q->parent() && !d->head.isEmpty() && !d->head.endsWith('\n') && d->body.isEmpty();
+}
+
+bool hasMimeHeader(const DefectSink &sink)
+{
+    return sink.hasSeenSingular(Headers::ContentType::staticType())
+        || sink.hasSeenSingular(Headers::ContentTransferEncoding::staticType())
+        || sink.hasSeenSingular(Headers::ContentDisposition::staticType())
+        || sink.hasSeenSingular(Headers::ContentID::staticType())
+        || sink.hasSeenSingular(Headers::ContentDescription::staticType());
+}
+
+void checkMessageHead(const Content *q, ContentPrivate *d, const DefectSink &sink)
+{
+    if (!q->parent() && sink.validFieldCount() == 0) {
+        d->defects.append(headDefect(Defect::NotAMessage, QByteArray(),
+                                     QStringLiteral("the input holds no header field: it is not a message")));
+        return;
+    }
+    for (const char *required : {Headers::From::staticType(), Headers::Date::staticType()}) {
+        if (!sink.hasSeenSingular(required)) {
+            d->defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
+                                         QStringLiteral("the message has no %1 header, which every message "
+                                                        "must have").arg(QLatin1String(required))));
+        }
+    }
+    if (hasMimeHeader(sink) && !sink.hasSeenSingular(Headers::MIMEVersion::staticType())) {
+        d->defects.append(headDefect(Defect::MissingMimeVersion, QByteArray(),
+                                     QStringLiteral("the message has MIME headers but no MIME-Version header")));
+    }
+}
+
+} // namespace
+
+void ContentPrivate::readHead(Content *q)
+{
+    ContentPrivate *d = get(q);
+    d->defects.clear();
+    checkHeadBytes(d->head, d->defects);
+    if (isCutShort(q, d)) {
+        d->defects.append(Defect(Defect::TruncatedMessage, Defect::Head, d->head.size(), QByteArray(),
+                                 QStringLiteral("the input ends in the middle of a header line")));
+    }
+    DefectSink sink(d->defects);
+    d->headers = splitHeaderBlock(d->head);
+    if (dynamic_cast<const Message *>(q)) {
+        checkMessageHead(q, d, sink);
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,137 @@
+// The defects of header lines as the head is cut into them.
+#include "foundation/headerdefects_p.h"
+
+#include "foundation/bytefinds_p.h"
+#include "foundation/defectsink_p.h"
+
+#include <cstring>
+
+namespace Ostrel {
+
+namespace {
+
+// ftext = %d33-57 / %d59-126   (RFC 5322 section 3.6.8)
+inline bool isFieldNameChar(unsigned char c)
+{
+    return c >= 33 && c <= 126 && c != ':';
+}
+
+inline bool isWsp(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The first byte of the name that is no ftext, or null.
+const char *firstInvalidNameByte(const char *name, const char *end)
+{
+    for (const char *p = name; p != end; ++p) {
+        if (!isFieldNameChar(static_cast<unsigned char>(*p))) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void recordNameDefects(DefectSink &sink, const char *name, const char *nameEnd)
+{
+    // obs-optional: white space before the colon (RFC 5322 section 4.5.3)
+    const char *end = nameEnd;
+    while (end != name && isWsp(end[-1])) {
+        --end;
+    }
+    if (end == name) {
+        recordHeaderDefect(Defect::InvalidHeaderName, nullptr, [] {
+            return QStringLiteral("a header line starts with a colon: it has no name");
+        });
+        return;
+    }
+    const char *const invalid = firstInvalidNameByte(name, end);
+    if (!invalid) {
+        sink.countValidField();
+        return;
+    }
+    recordHeaderDefect(Defect::InvalidHeaderName, invalid, [&] {
+        return QStringLiteral("the header name %1 holds the byte %2, which no field name may hold")
+            .arg(quotedExcerpt(name, end), hexByte(static_cast<unsigned char>(*invalid)));
+    });
+}
+
+} // namespace
+
+bool isValidFieldName(const char *name, int length)
+{
+    return length > 0 && !firstInvalidNameByte(name, name + length);
+}
+
+void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::Base *header)
+{
+    DefectSink *sink = DefectSink::active();
+    if (!sink) {
+        return;
+    }
+    const char *const name = head.constData() + pos;
+    const char *const nameEnd = head.constData() + colon;
+    sink->beginHeader(name, colon - pos, pos, header);
+    // A line feed before the colon: the lines before it have no colon and
+    // were read into this header's name.
+    if (const void *lineFeed = std::memchr(name, '\n', size_t(nameEnd - name))) {
+        const char *const lineEnd = static_cast<const char *>(lineFeed);
+        recordHeaderDefect(Defect::HeaderLineWithoutColon, nullptr, [&] {
+            return QStringLiteral("the line %1 has no colon; it was read as part of the next header's name")
+                .arg(quotedExcerpt(name, lineEnd));
+        });
+        return;
+    }
+    recordNameDefects(*sink, name, nameEnd);
+}
+
+void noteLinesWithoutColon(const QByteArray &head, int pos)
+{
+    DefectSink *sink = DefectSink::active();
+    if (!sink || pos >= head.size()) {
+        return;
+    }
+    const char *const begin = head.constData() + pos;
+    const char *const end = head.constData() + head.size();
+    const char *p = begin;
+    while (p != end && (isWsp(*p) || *p == '\n' || *p == '\r')) {
+        ++p;
+    }
+    if (p == end) {
+        return;
+    }
+    const void *lineFeed = std::memchr(p, '\n', size_t(end - p));
+    const char *const lineEnd = lineFeed ? static_cast<const char *>(lineFeed) : end;
+    sink->add(Defect(Defect::HeaderLineWithoutColon, Defect::Head, p - head.constData(), QByteArray(),
+                     QStringLiteral("the line %1 has no colon; it and the rest of the head were not read")
+                         .arg(quotedExcerpt(p, lineEnd))));
+}
+
+void checkHeadBytes(const QByteArray &head, QVector<Defect> &defects)
+{
+    const char *const begin = head.constData();
+    const char *const end = begin + head.size();
+    const ByteFind nul = findByte(begin, end, '\0');
+    if (nul.isFound()) {
+        Defect defect(Defect::NulByte, Defect::Head, nul.first, QByteArray(),
+                      QStringLiteral("the head holds a NUL byte"));
+        defect.setCount(nul.count);
+        defects.append(defect);
+    }
+    const ByteFind carriageReturns = findBareCarriageReturns(begin, end);
+    if (carriageReturns.isFound()) {
+        Defect defect(Defect::BareCarriageReturn, Defect::Head, carriageReturns.first, QByteArray(),
+                      QStringLiteral("the head holds a carriage return (0x0D) that is not part of a line end"));
+        defect.setCount(carriageReturns.count);
+        defects.append(defect);
+    }
+    const ByteFind longLines = findLongLines(begin, end, maximumWireLineLength);
+    if (longLines.isFound()) {
+        Defect defect(Defect::LineTooLong, Defect::Head, longLines.first, QByteArray(),
+                      QStringLiteral("a line of the head is longer than 998 octets"));
+        defect.setCount(longLines.count);
+        defects.append(defect);
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,53 @@
+#ifndef OSTREL_TOOL_DEFECTREPORT_H
+#define OSTREL_TOOL_DEFECTREPORT_H
+
+#include <ostrel/defect.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+namespace Ostrel {
+class Content;
+class Message;
+} // namespace Ostrel
+
+namespace OstrelTool {
+
+/**
+ * The defects of one kind at one place of a message: the part (its path as
+ * 'ostrel tree' shows it), the header they concern, or else the head or the
+ * body, and how often they were seen there.
+ */
+struct DefectReport {
+    QString path;
+    Ostrel::Defect defect; // the first one
+    int count = 0;
+};
+
+/**
+ * Every defect of the message, one report for each kind and place, in the
+ * order the first of each was found. The leaves are decoded first, so that
+ * the defects of their bytes are known too. Linear in the defects.
+ */
+QVector<DefectReport> reportDefects(Ostrel::Message *message);
+
+// One line for people: "PATH KIND WHERE: SENTENCE", bytes shown as hex.
+QString defectLine(const DefectReport &report);
+
+// The report as a JSON object (docs/json.md).
+QJsonObject defectReportToJson(const DefectReport &report);
+
+// The defects of one node as JSON objects, one each, without their part (docs/json.md).
+QJsonArray nodeDefectsToJson(const Ostrel::Content *node);
+
+// Whether the library found no header field at all in the input: no message is in it.
+bool holdsNoMessage(const Ostrel::Message *message);
+
+// "'x.eml' holds no message: ...", for standard error.
+QString noMessageError(const QString &inputName);
+
+} // namespace OstrelTool
+
+#endif
