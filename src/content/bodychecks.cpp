@@ -91,7 +91,7 @@ public:
                                                    "encodes no byte; it was dropped")));
         } else if (!misplacedPadding.isFound() && padding != (remainder == 0 ? 0 : 4 - remainder)) {
             m_defects.append(Defect(Defect::InvalidBase64Padding, Defect::Body, -1, QByteArray(),
-                                    QStringLiteral("the base64 data ends with %1 \"=\" where %2 belong")
+                                    QStringLiteral("the base64 data ends with %1 padding \"=\" where it needs %2")
                                         .arg(padding)
                                         .arg(remainder == 0 ? 0 : 4 - remainder)));
         }

@@ -76,10 +76,9 @@ void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::B
     // were read into this header's name.
     if (const void *lineFeed = std::memchr(name, '\n', size_t(nameEnd - name))) {
         const char *const lineEnd = static_cast<const char *>(lineFeed);
-        recordHeaderDefect(Defect::HeaderLineWithoutColon, nullptr, [&] {
-            return QStringLiteral("the line %1 has no colon; it was read as part of the next header's name")
-                .arg(quotedExcerpt(name, lineEnd));
-        });
+        sink->add(Defect(Defect::HeaderLineWithoutColon, Defect::Head, pos, QByteArray(),
+                         QStringLiteral("the line %1 has no colon; it was read as part of the next header's name")
+                             .arg(quotedExcerpt(name, lineEnd))));
         return;
     }
     recordNameDefects(*sink, name, nameEnd);

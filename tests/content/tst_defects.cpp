@@ -157,7 +157,7 @@ void DefectsTest::everyKind_data()
         << QByteArray() << Defect::Head;
     QTest::newRow("line without a colon")
         << mime + "this line has no colon\nSubject: hi\n\nbody\n" << Defect::HeaderLineWithoutColon << QString()
-        << QByteArray("this line has no colon\nSubject") << Defect::Head;
+        << QByteArray() << Defect::Head;
     QTest::newRow("last line without a colon")
         << mime + "Subject: hi\nno colon at the end\n\nbody\n" << Defect::HeaderLineWithoutColon << QString()
         << QByteArray() << Defect::Head;

@@ -80,6 +80,40 @@ bool sameName(const char *type, const QByteArray &name)
     return qstricmp(type ? type : "", name.constData()) == 0;
 }
 
+// Why the node's parse replaced its media type: a multipart it could not
+// split; empty when it did not.
+QString fallbackCause(const QVector<Ostrel::Defect> &defects)
+{
+    for (const Ostrel::Defect &defect : defects) {
+        if (defect.kind() == Ostrel::Defect::MultipartWithoutBoundary) {
+            return QStringLiteral("the multipart has no boundary parameter");
+        }
+        if (defect.kind() == Ostrel::Defect::BoundaryNotFound) {
+            return QStringLiteral("no delimiter line of its boundary opens a part");
+        }
+    }
+    return QString();
+}
+
+// The Content-Type as the message wrote it, beside the reading of the node.
+void showWrittenContentType(Ostrel::Content *node, QVector<HeaderField> &fields)
+{
+    const QString cause = fallbackCause(node->defects());
+    Ostrel::Headers::ContentType *reading = node->contentType(false);
+    if (cause.isEmpty() || !reading) {
+        return;
+    }
+    for (HeaderField &field : fields) {
+        if (field.header == reading) {
+            field.written.reset(new Ostrel::Headers::ContentType);
+            field.written->from7BitString(unfoldedValue(field));
+            field.header = field.written.get();
+            field.readAs = QString::fromLatin1(reading->as7BitString(false)) + QStringLiteral(": ") + cause;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QVector<HeaderField> headerFields(Ostrel::Content *node)
@@ -89,7 +123,7 @@ QVector<HeaderField> headerFields(Ostrel::Content *node)
     QVector<HeaderField> fields;
     fields.reserve(lines.size());
     for (const RawLine &line : lines) {
-        fields.append(HeaderField{line.name, line.value, nullptr});
+        fields.append(HeaderField{line.name, line.value, nullptr, nullptr, QString()});
     }
     // Pair the objects with the lines in order; the library makes one object per line.
     int next = 0;
@@ -102,6 +136,7 @@ QVector<HeaderField> headerFields(Ostrel::Content *node)
             }
         }
     }
+    showWrittenContentType(node, fields);
     return fields;
 }
 

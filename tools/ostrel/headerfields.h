@@ -2,7 +2,10 @@
 #define OSTREL_TOOL_HEADERFIELDS_H
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
+
+#include <memory>
 
 namespace Ostrel {
 class Content;
@@ -21,7 +24,12 @@ namespace OstrelTool {
 struct HeaderField {
     QByteArray name; // as written, before the colon
     QByteArray rawValue; // after the colon (and one space), folds included
-    Ostrel::Headers::Base *header = nullptr; // owned by the node; null when the library made none
+    Ostrel::Headers::Base *header = nullptr; // owned by the node, or by written; null when the library made none
+    // A Content-Type whose reading the library replaced (a multipart it could
+    // not split is read as text/plain) is read again from the raw value; the
+    // header then points here, and readAs says what the node was read as, and why.
+    std::shared_ptr<Ostrel::Headers::Base> written;
+    QString readAs;
 };
 
 // The header lines of the node's head, in order; headers the library added itself are left out.

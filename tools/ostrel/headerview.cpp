@@ -154,7 +154,10 @@ QString readableValue(const HeaderField &field)
 QStringList readableHeader(const HeaderField &field)
 {
     const QString name = escapeControls(QString::fromLatin1(field.name));
-    const QStringList values = valueLines(field);
+    QStringList values = valueLines(field);
+    if (!field.readAs.isEmpty()) {
+        values.last() += QStringLiteral(" (read as ") + readableLine(field.readAs) + QLatin1Char(')');
+    }
     QStringList lines;
     const QString indent(name.size() + 2, QLatin1Char(' '));
     for (int i = 0; i < values.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "jsonexport.h"
 
+#include "defectreport.h"
 #include "displaytext.h"
 #include "headerfields.h"
 #include "headerview.h"
@@ -158,6 +159,9 @@ QJsonObject headerToJson(const HeaderField &field)
                                                   : bytesToText(unfoldedValue(field));
     object.insert(QStringLiteral("value"), repairRawUtf8(value));
     addTypedFields(field, object);
+    if (!field.readAs.isEmpty()) {
+        object.insert(QStringLiteral("readAs"), field.readAs);
+    }
     return object;
 }
 
@@ -221,6 +225,7 @@ QJsonObject partToJson(const PartEntry &entry)
     object.insert(QStringLiteral("headers"), headers);
     object.insert(QStringLiteral("sizes"), sizes);
     object.insert(QStringLiteral("marks"), marksToJson(classifyPart(node)));
+    object.insert(QStringLiteral("defects"), nodeDefectsToJson(node));
     object.insert(QStringLiteral("sha256"),
                   container ? QJsonValue()
                             : QJsonValue(QString::fromLatin1(

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "commands.h"
+#include "defectreport.h"
 #include "displaytext.h"
 #include "headerview.h"
 #include "inputfile.h"
@@ -94,6 +95,10 @@ int runTree(const QStringList &arguments)
         return loaded;
     }
     const std::unique_ptr<Ostrel::Message> message = parseMessage(input.bytes);
+    if (holdsNoMessage(message.get())) {
+        reportError(noMessageError(input.name));
+        return ExitFailure;
+    }
     // The message line first: classifying parts may add headers to the tree.
     QString text = messageLine(message.get()) + QLatin1Char('\n');
     for (const PartEntry &entry : walkParts(message.get())) {
