@@ -319,7 +319,16 @@ void runLongUnbreakable(const QByteArray &input, int n)
     Ostrel::Headers::Base *h = message.headerByType("X-Long");
     FUZZ_REQUIRE(h && h->asUnicodeString().size() == n, "X-Long");
     roundTrip(message, 1, "long line");
-    FUZZ_REQUIRE(message.encodedContent().contains(QByteArray(n, 'x')), "the line is kept whole");
+    // Written in encoded-words short enough to fold between (RFC 5322
+    // section 2.1.1), the value reads back whole.
+    const QByteArray written = message.encodedContent();
+    for (const QByteArray &line : written.split('\n')) {
+        FUZZ_REQUIRE(line.size() <= 998, "a written line within 998 octets");
+    }
+    Message again;
+    parseAndCount(again, written);
+    const Ostrel::Headers::Base *back = again.headerByType("X-Long");
+    FUZZ_REQUIRE(back && back->asUnicodeString() == h->asUnicodeString(), "the value reads back whole");
 }
 
 void runAddressList(const QByteArray &input, int n)

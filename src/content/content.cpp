@@ -8,6 +8,7 @@
 #include "content/content_p.h"
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
+#include "foundation/logging_p.h"
 
 namespace Ostrel {
 
@@ -180,11 +181,14 @@ void Content::assemble()
     if (d->frozen) {
         return;
     }
-    d->head = assembleHeaders();
+    // The members first: the boundary is chosen after what they hold.
     const QVector<Content *> subNodes = contents();
     for (Content *c : subNodes) {
         c->assemble();
     }
+    ContentPrivate::chooseTransferEncoding(this);
+    ContentPrivate::chooseUnusedBoundary(this);
+    d->head = assembleHeaders();
 }
 
 QByteArray Content::assembleHeaders()
@@ -195,7 +199,15 @@ QByteArray Content::assembleHeaders()
         if (h->isEmpty()) {
             continue;
         }
-        newHead += confineToHeaderLines(foldHeader(h->as7BitString(true)));
+        const QByteArray lines = limitLineLengths(confineToHeaderLines(foldHeader(h->as7BitString(true))));
+        // A value that holds a control character its header cannot encode
+        // (a token, an identifier) is refused rather than written raw.
+        if (holdsRawControlByte(lines)) {
+            qCWarning(OSTREL_LOG) << "The" << h->type() << "header holds a control character that it cannot "
+                                  << "encode; it is not written";
+            continue;
+        }
+        newHead += lines;
         newHead += '\n';
     }
     return newHead;

@@ -61,6 +61,13 @@ public:
     // parse() read, the first time the body is decoded.
     static void checkBodyOnce(Content *q);
 
+    // writingchecks.cpp, run by assemble(): a leaf whose body its 7bit or
+    // 8bit encoding cannot carry gets quoted-printable or base64; a
+    // multipart whose boundary stands at a line start of its preamble or a
+    // member gets a fresh one.
+    static void chooseTransferEncoding(Content *q);
+    static void chooseUnusedBoundary(Content *q);
+
     // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5).
     static void parseBody(Content *q, int depth, ParseState &state);
     static bool parseMultipart(Content *q, int depth, ParseState &state);

@@ -1,5 +1,9 @@
 #include "content/headerlinesafety_p.h"
 
+#include "foundation/bytefinds_p.h"
+
+#include <QList>
+
 namespace Ostrel {
 
 namespace {
@@ -77,6 +81,67 @@ QByteArray confineToHeaderLines(const QByteArray &folded)
         }
     }
     return out;
+}
+
+namespace {
+
+// Where a line that runs past the limit is broken: at its last space or
+// tab within the limit (which starts the continuation line), else before
+// the last ".", ",", ";" or "@" within it, else at the limit.
+int breakPosition(const QByteArray &line, int limit)
+{
+    for (int i = limit; i >= 2; --i) {
+        if (isFoldWhitespace(line.at(i))) {
+            return i;
+        }
+    }
+    for (int i = limit - 1; i >= 2; --i) {
+        const char c = line.at(i);
+        if (c == '.' || c == ',' || c == ';' || c == '@') {
+            return i;
+        }
+    }
+    return limit;
+}
+
+} // namespace
+
+QByteArray limitLineLengths(const QByteArray &folded)
+{
+    if (!findLongLines(folded.constBegin(), folded.constEnd(), maximumWireLineLength).isFound()) {
+        return folded;
+    }
+    QByteArray out;
+    out.reserve(folded.size() + folded.size() / maximumWireLineLength * 2 + 2);
+    const QList<QByteArray> lines = folded.split('\n');
+    for (int k = 0; k < lines.size(); ++k) {
+        QByteArray rest = lines.at(k);
+        while (rest.size() > maximumWireLineLength) {
+            const int at = breakPosition(rest, maximumWireLineLength);
+            out += rest.left(at);
+            out += '\n';
+            rest = rest.mid(at);
+            if (!isFoldWhitespace(rest.at(0))) {
+                rest.prepend(' '); // a continuation line starts with white space
+            }
+        }
+        out += rest;
+        if (k + 1 < lines.size()) {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool holdsRawControlByte(const QByteArray &line)
+{
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace Ostrel

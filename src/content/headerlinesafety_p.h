@@ -18,6 +18,22 @@ namespace Ostrel {
  */
 QByteArray confineToHeaderLines(const QByteArray &folded);
 
+/**
+ * Returns @p folded with every line longer than 998 octets (RFC 5322
+ * section 2.1.1) broken into lines that are not: before its last space
+ * within the limit, else before the last ".", ",", ";" or "@" there, else
+ * at the limit. Only a value that offers no white space to fold at, such
+ * as a message identifier of a thousand characters, reaches this; text is
+ * written in encoded-words short enough to fold between.
+ */
+QByteArray limitLineLengths(const QByteArray &folded);
+
+/**
+ * Whether @p line holds a byte that no header may carry raw: a control
+ * character other than the tab and the line feed of a fold, or DEL.
+ */
+bool holdsRawControlByte(const QByteArray &line);
+
 } // namespace Ostrel
 
 #endif

@@ -321,6 +321,24 @@ QByteArray toEncodedWordsWhole(const QString &input, const QByteArray &charset)
     return joinedWords(splitIntoEncodedWords(text, converted));
 }
 
+bool holdsUnfoldableRun(const QByteArray &written)
+{
+    int run = 0;
+    for (const char c : written) {
+        run = (c == ' ' || c == '\t') ? 0 : run + 1;
+        if (run > longestFoldableRun) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray toFoldableEncodedWords(const QString &text, const QByteArray &charset)
+{
+    const QByteArray written = toEncodedWords(text, charset, false, false);
+    return holdsUnfoldableRun(written) ? toEncodedWordsWhole(text, charset) : written;
+}
+
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)
 {
     QByteArray result;

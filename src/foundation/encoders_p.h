@@ -35,6 +35,20 @@ bool isUtf7(const QTextCodec *codec);
 // of the characters they stand for.
 bool hidesNonAsciiText(const QString &text, const QByteArray &bytes);
 
+// The longest run of bytes without a space or a tab that a writer leaves
+// as it is: folding breaks lines at white space only, and a longer word
+// would give a line over 998 octets (RFC 5322 section 2.1.1) once a header
+// name stands before it.
+constexpr int longestFoldableRun = 998 - 78;
+
+// Whether some run of `written` without a space or a tab is longer than longestFoldableRun.
+bool holdsUnfoldableRun(const QByteArray &written);
+
+// toEncodedWords(text, charset), or the whole text as encoded-words when
+// that leaves a run folding cannot break (toEncodedWordsWhole cuts it
+// into words of at most 75 characters).
+QByteArray toFoldableEncodedWords(const QString &text, const QByteArray &charset);
+
 // Address text: the structural characters stay plain bytes, the runs
 // between them go through toEncodedWords.
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset);

@@ -260,11 +260,14 @@ QByteArray Mailbox::as7BitString(const QByteArray &encCharset) const
     // that reads as an encoded-word would not come back as itself: such a
     // name travels in encoded-words (RFC 2047 section 5 (3)) like any
     // other that cannot stand as it is.
+    // A word too long to fold goes in encoded-words too, which are cut
+    // short enough.
     const bool keepWhiteSpace = hasWhiteSpaceToKeep(name());
-    if (isUsAscii(name()) && !holdsControlCharacter(name()) && !looksLikeEncodedWord(name())) {
+    const bool plain = isUsAscii(name()) && !holdsControlCharacter(name()) && !looksLikeEncodedWord(name());
+    if (plain && !holdsUnfoldableRun(name().toLatin1())) {
         rv = name().toLatin1();
         addQuotes(rv, keepWhiteSpace);
-    } else if (keepWhiteSpace) {
+    } else if (keepWhiteSpace || plain) {
         // Plain words beside the encoded ones would lose their spaces.
         rv = toEncodedWordsWhole(name(), encCharset);
     } else {

@@ -53,7 +53,7 @@ QByteArray PhraseList::as7BitString(bool withHeaderType) const
         if (i > 0) {
             result += ", ";
         }
-        result += toEncodedWords(d->phrases.at(i), d->charset, false, false);
+        result += toFoldableEncodedWords(d->phrases.at(i), d->charset);
     }
     return result;
 }

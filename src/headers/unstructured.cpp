@@ -5,6 +5,7 @@
 #include "foundation/charsetcache_p.h"
 #include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
+#include "foundation/headerdefects_p.h"
 #include "headers/base_p.h"
 #include "headers/namedheader_p.h"
 #include "tamber/tamber.h"
@@ -47,7 +48,7 @@ QByteArray Unstructured::as7BitString(bool withHeaderType) const
     if (withHeaderType) {
         result = typeIntro();
     }
-    result += toEncodedWords(d->text, d->charset, false, false);
+    result += toFoldableEncodedWords(d->text, d->charset);
     return result;
 }
 
@@ -125,8 +126,18 @@ void Generic::setType(const char *type, int len)
         len = static_cast<int>(std::strlen(type));
     }
     // Copy at most len characters, stopping early at a NUL.
-    const int copied = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
-    d->name = std::make_unique<char[]>(static_cast<size_t>(len) + 1);
+    int copied = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
+    // obs-optional (RFC 5322 section 4.5.3): white space before the colon
+    // belongs to no name.
+    while (copied > 0 && (type[copied - 1] == ' ' || type[copied - 1] == '\t')) {
+        --copied;
+    }
+    // RFC 5322 section 3.6.8: a name that is no field name is refused, so
+    // that no text (a line break above all) can be written as one.
+    if (!isValidFieldName(type, copied)) {
+        return;
+    }
+    d->name = std::make_unique<char[]>(static_cast<size_t>(copied) + 1);
     std::memcpy(d->name.get(), type, static_cast<size_t>(copied));
     d->name[copied] = '\0';
 }

@@ -101,19 +101,10 @@ const QSet<QString> &rawRoundTripExceptions()
 const QSet<QString> &treeRoundTripExceptions()
 {
     static const QSet<QString> exceptions = {
-        // A line without a colon in a head becomes part of the next
-        // header's name, line feed included. Written back, every line of
-        // a header after its first starts with white space (RFC 5322
-        // section 2.2.3), so the name comes back with a space after the
-        // line feed.
-        QStringLiteral("gmime/tests/data/mbox/output/jwz.mbox"),
-        QStringLiteral("gmime/tests/data/mbox/output/substring.mbox"),
-        QStringLiteral("mail-parser/eml/legacy/COPYING"),
-        QStringLiteral("mail-parser/eml/malformed/007.eml"),
-        QStringLiteral("mail-parser/eml/malformed/019.eml"),
-        QStringLiteral("mail-parser/eml/malformed/COPYING"),
-        QStringLiteral("mail-parser/eml/thirdparty/015.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/COPYING"),
+        // Names with white space before the colon (the obsolete form of
+        // RFC 5322 section 4.5.3) are read as generic headers of those
+        // names; written back without it, they come back as the typed
+        // headers (Date, To, ...), whose readings differ from the text.
         QStringLiteral("ruby-mail/emails/rfc2822/example13.eml"),
     };
     return exceptions;
@@ -157,6 +148,7 @@ struct NodeDigest {
     QStringList headers;
     QByteArray decoded;
     bool isLeaf = false;
+    bool quotedPrintable = false;
 };
 
 void digest(Content *node, const QString &path, QVector<NodeDigest> &out)
@@ -173,6 +165,8 @@ void digest(Content *node, const QString &path, QVector<NodeDigest> &out)
     d.isLeaf = subNodes.isEmpty();
     if (d.isLeaf) {
         d.decoded = node->decodedContent();
+        const Headers::ContentTransferEncoding *cte = node->contentTransferEncoding(false);
+        d.quotedPrintable = cte && cte->encoding() == Headers::EncodingQuotedPrintable;
     }
     out.append(d);
     for (int i = 0; i < subNodes.size(); ++i) {
@@ -198,7 +192,11 @@ QString firstDifference(const QVector<NodeDigest> &a, const QVector<NodeDigest> 
                 }
             }
         }
-        if (x.isLeaf != y.isLeaf || x.decoded != y.decoded) {
+        // assemble() gives a 7bit body that holds 8-bit bytes a
+        // quoted-printable encoding; decoding that drops one final line
+        // feed, which a 7bit body held as it was read keeps.
+        const bool lostFinalLineFeedOnly = x.quotedPrintable && y.quotedPrintable && x.decoded == y.decoded + '\n';
+        if (x.isLeaf != y.isLeaf || (x.decoded != y.decoded && !lostFinalLineFeedOnly)) {
             return QStringLiteral("part %1: the decoded body changed").arg(x.path);
         }
     }

@@ -269,10 +269,12 @@ void HeaderBlockTest::splitHeaderBlock_data()
         << QByteArray("Subject: Hello\n World\nX-Foo:bar\nTo: c@example.org\nSubject: again\n")
         << QList<QByteArray>{"Subject", "X-Foo", "To", "Subject"}
         << QList<QByteArray>{"Hello World", "bar", "c@example.org", "again"};
+    // The joined name is no field name: the generic header refuses it and
+    // stays without a name, so that it is never written.
     QTest::newRow("line without colon joins the next name")
-        << QByteArray("garbage\nX-A: 1\n") << QList<QByteArray>{"garbage\nX-A"} << QList<QByteArray>{"1"};
-    QTest::newRow("white space before the colon gives a generic header")
-        << QByteArray("Subject : x\n") << QList<QByteArray>{"Subject "} << QList<QByteArray>{"x"};
+        << QByteArray("garbage\nX-A: 1\n") << QList<QByteArray>{""} << QList<QByteArray>{"1"};
+    QTest::newRow("white space before the colon gives a generic header of the name")
+        << QByteArray("Subject : x\n") << QList<QByteArray>{"Subject"} << QList<QByteArray>{"x"};
     QTest::newRow("text after the last header is dropped")
         << QByteArray("X-A: 1\ntrailing\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};
     QTest::newRow("empty value") << QByteArray("X-Empty:\nX-B: 2\n") << QList<QByteArray>{"X-Empty", "X-B"}
