@@ -15,6 +15,11 @@ lint() { # the message must read without anything tolerated
     [ -z "$ostrel" ] && return 0
     "$ostrel" lint "$1" >"$work/lint.txt" 2>&1 || { cat "$work/lint.txt" >&2; fail "ostrel lint: $1"; }
 }
+pydefects() { # Python's email package (policy=default) must find no defect either
+    command -v python3 >/dev/null || return 0
+    python3 "$examples/../scripts/pydefects.py" "$1" >"$work/pydefects.txt" 2>&1 \
+        || { cat "$work/pydefects.txt" >&2; fail "Python's email finds defects in $1"; }
+}
 header() { # header FILE NAME: the unfolded value of the first header NAME
     tr -d '\r' <"$1" | awk -v name="$2:" '
         /^$/ { exit } /^[ \t]/ { if (found == 1) { sub(/^[ \t]+/, " "); value = value $0 }; next }
@@ -45,6 +50,7 @@ compose)
     "$bin/example-compose" "$work/notes.txt" "$work/composed.eml"
     grep -q $'\r$' "$work/composed.eml" || fail "no CR LF line ends"
     lint "$work/composed.eml"
+    pydefects "$work/composed.eml"
     summary "$work/composed.eml" "$work/out.txt"
     expect "$work/out.txt" "Subject: Die Übersicht für Renée"
     expect "$work/out.txt" "Attachments: 1"

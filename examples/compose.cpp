@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
     auto *text = new Ostrel::Content;
     text->contentType()->setMimeType("text/plain");
     text->contentType()->setCharset("utf-8");
-    // 8-bit text travels quoted-printable, applied when the message is written.
-    text->contentTransferEncoding()->setEncoding(Ostrel::Headers::EncodingQuotedPrintable);
+    // No transfer encoding to choose: assemble() gives the 8-bit text
+    // quoted-printable or base64, as its bytes suit.
     text->fromUnicodeString(QStringLiteral("Hallo Renée,\n\nanbei die Übersicht.\n\nGrüße,\nJürgen\n"));
     message.addContent(text);
 
