@@ -2,8 +2,12 @@
 #include "checks.h"
 #include "checksupport_p.h"
 
+#include <ostrel/defect.h>
 #include <ostrel/headers.h>
 
+#include "foundation/defectsink_p.h"
+
+#include <cstring>
 #include <memory>
 
 namespace OstrelFuzz {
@@ -208,8 +212,17 @@ void checkNamed(const char *name, const QByteArray &input)
 {
     std::unique_ptr<Base> h = makeHeader(name, input);
     // The pointer-and-length form must not read past the given length.
+    // Read as the head of a node reads it, the value's defects are recorded.
     const ExactBuffer buffer(input);
-    h->from7BitString(buffer.begin(), unsigned(buffer.size()));
+    QVector<Ostrel::Defect> defects;
+    {
+        Ostrel::DefectSink sink(defects);
+        sink.beginHeader(name, int(std::strlen(name)), 0, h.get());
+        h->from7BitString(buffer.begin(), unsigned(buffer.size()));
+    }
+    for (const Ostrel::Defect &defect : qAsConst(defects)) {
+        FUZZ_REQUIRE(defect.count() >= 1 && !defect.description().isEmpty(), input);
+    }
     const QByteArray line = h->as7BitString(true);
     const QByteArray value = h->as7BitString(false);
     const QByteArray intro = QByteArray(h->type()) + ':';

@@ -17,6 +17,12 @@ void checkMessage(const QByteArray &data)
     message.setContent(data);
     message.parse();
     checkWalk(message, data);
+
+    Ostrel::Message read;
+    read.setContent(data);
+    read.parse();
+    const QSet<int> kinds = defectKinds(&read, data);
+    checkWritingAddsNoDefect(read, kinds, data);
 }
 
 } // namespace OstrelFuzz

@@ -4,6 +4,7 @@
 
 #include <ostrel/content.h>
 #include <ostrel/contentindex.h>
+#include <ostrel/defect.h>
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
@@ -118,6 +119,41 @@ QVector<Ostrel::Content *> allNodes(Ostrel::Content *root)
         }
     }
     return nodes;
+}
+
+QSet<int> defectKinds(Ostrel::Content *root, const QByteArray &input)
+{
+    const QVector<Ostrel::Content *> nodes = allNodes(root);
+    for (Ostrel::Content *node : nodes) {
+        if (node->contents().isEmpty()) {
+            node->decodedContent();
+        }
+    }
+    QSet<int> kinds;
+    const QVector<Ostrel::Defect> defects = root->subtreeDefects();
+    for (const Ostrel::Defect &defect : defects) {
+        FUZZ_REQUIRE(defect.count() >= 1 && !defect.description().isEmpty(), input);
+        FUZZ_REQUIRE(!Ostrel::Defect::kindName(defect.kind()).isEmpty(), input);
+        kinds.insert(defect.kind());
+    }
+    return kinds;
+}
+
+void checkWritingAddsNoDefect(Ostrel::Message &message, const QSet<int> &kindsRead, const QByteArray &input)
+{
+    message.assemble();
+    const QByteArray written = message.encodedContent();
+    Ostrel::Message again;
+    again.setContent(written);
+    again.parse();
+    const QSet<int> added = defectKinds(&again, written) - kindsRead;
+    if (!added.isEmpty()) {
+        QByteArray names;
+        for (const int kind : added) {
+            names += Ostrel::Defect::kindName(static_cast<Ostrel::Defect::Kind>(kind)) + ' ';
+        }
+        FUZZ_REQUIRE(added.isEmpty(), "writing added " + names + "\n" + input + "\n => " + written);
+    }
 }
 
 void checkRoundTrip(Ostrel::Message &message, const QByteArray &input)

@@ -3,6 +3,7 @@
 #define OSTREL_FUZZ_TREECHECKS_P_H
 
 #include <QByteArray>
+#include <QSet>
 #include <QVector>
 
 namespace Ostrel {
@@ -14,6 +15,20 @@ namespace OstrelFuzz {
 
 /** Every node below and including @p root, depth first in child order. */
 QVector<Ostrel::Content *> allNodes(Ostrel::Content *root);
+
+/**
+ * The kinds of the defects of @p root and its subtree, every leaf decoded
+ * first so that the defects of the bodies are there too; every defect has
+ * a description and a count.
+ */
+QSet<int> defectKinds(Ostrel::Content *root, const QByteArray &input);
+
+/**
+ * Writes a freshly parsed message, whose defects were @p kindsRead, and
+ * reads it again: every kind of defect found then was found in the first
+ * reading too, so writing added none.
+ */
+void checkWritingAddsNoDefect(Ostrel::Message &message, const QSet<int> &kindsRead, const QByteArray &input);
 
 /**
  * Assembles a freshly parsed message and parses the written form again,

@@ -280,8 +280,10 @@ class MailboxListPrivate;
  * A list of mailboxes (RFC 5322 section 3.4, mailbox-list), as in From.
  *
  * Groups in the value are tolerated: their members join the list and the
- * group names are dropped. A value that breaks the grammar anywhere leaves
- * the list as it was before (empty for a header just read). Display names never hold bidirectional control characters
+ * group names are dropped. A value in which no mailbox can be read is
+ * kept and written back as it stands (mailboxes() is empty for it,
+ * isEmpty() is not), so that a message read loses no From when written.
+ * Display names never hold bidirectional control characters
  * (see Types::Mailbox::setName()).
  *
  * \reentrant
@@ -367,9 +369,9 @@ class AddressListPrivate;
  *
  * Groups stay groups: as7BitString() writes "Name: a@example.org;" again,
  * while mailboxes() and the other accessors list the members of all
- * groups and the single mailboxes in order. A value that breaks the
- * grammar anywhere leaves the list as it was (empty for a header just
- * read).
+ * groups and the single mailboxes in order. A value in which no address
+ * can be read is kept and written back as it stands (mailboxes() is empty
+ * for it, isEmpty() is not).
  *
  * \reentrant
  */
@@ -1285,7 +1287,11 @@ public:
     /** Returns "Date". */
     static const char *staticType();
 
-    /** Returns the date and time, in the offset it was given with; invalid for an empty header. */
+    /**
+     * Returns the date and time, in the offset it was given with; invalid
+     * for an empty header and for a value that is no date-time. Such a value
+     * is kept and written back as it stands, so isEmpty() is false for it.
+     */
     QDateTime dateTime() const;
     /** Sets the date and time to \a dt, written in its own offset (local time for a local \a dt). */
     void setDateTime(const QDateTime &dt);

@@ -38,7 +38,6 @@ void checkMessageHead(const Content *q, ContentPrivate *d, const DefectSink &sin
     if (!q->parent() && sink.validFieldCount() == 0) {
         d->defects.append(headDefect(Defect::NotAMessage, QByteArray(),
                                      QStringLiteral("the input holds no header field: it is not a message")));
-        return;
     }
     for (const char *required : {Headers::From::staticType(), Headers::Date::staticType()}) {
         if (!sink.hasSeenSingular(required)) {

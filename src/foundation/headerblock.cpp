@@ -159,7 +159,13 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     bool folded = false;
     end = findValueEnd(head, valueStart, &folded);
 
-    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, colon - pos);
+    // obs-optional (RFC 5322 section 4.5.3): white space before the colon
+    // is no part of the name.
+    int nameEnd = colon;
+    while (nameEnd > pos && isWsp(head.at(nameEnd - 1))) {
+        --nameEnd;
+    }
+    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, nameEnd - pos);
     noteHeaderLine(head, pos, colon, header.get());
     const char *value = head.constData() + valueStart;
     const auto valueLength = static_cast<unsigned int>(end - valueStart);

@@ -16,12 +16,14 @@ class MailboxListPrivate : public AddressPrivate
 {
 public:
     QVector<Types::Mailbox> mailboxes;
+    QByteArray unread; // a value without a mailbox, written back as it stands
 };
 
 class AddressListPrivate : public AddressPrivate
 {
 public:
     QVector<Types::Address> entries; // single mailboxes have an empty groupName
+    QByteArray unread; // a value without an address, written back as it stands
 };
 
 } // namespace Generics

@@ -58,12 +58,16 @@ AddressList::~AddressList()
 QByteArray AddressList::as7BitString(bool withHeaderType) const
 {
     Q_D(const AddressList);
-    if (d->entries.isEmpty()) {
+    if (isEmpty()) {
         return QByteArray();
     }
     QByteArray result;
     if (withHeaderType) {
         result = typeIntro();
+    }
+    // A value without an address goes back as it came.
+    if (d->entries.isEmpty()) {
+        return result + d->unread;
     }
     bool first = true;
     for (const Types::Address &entry : d->entries) {
@@ -98,24 +102,30 @@ void AddressList::clear()
 {
     Q_D(AddressList);
     d->entries.clear();
+    d->unread.clear();
 }
 
 bool AddressList::isEmpty() const
 {
     Q_D(const AddressList);
-    return d->entries.isEmpty();
+    return d->entries.isEmpty() && d->unread.isEmpty();
 }
 
 // address-list = address *("," address); groups stay groups.
 bool AddressList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(AddressList);
+    const char *const start = scursor;
+    d->unread.clear();
     QVector<Types::Address> maybeAddressList;
-    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
-        return false;
+    const bool read = HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF);
+    if (read) {
+        d->entries = maybeAddressList;
     }
-    d->entries = maybeAddressList;
-    return true;
+    if (d->entries.isEmpty()) {
+        d->unread = unreadValue(start, send);
+    }
+    return read;
 }
 
 void AddressList::addAddress(const Types::Mailbox &mbox)
@@ -124,6 +134,7 @@ void AddressList::addAddress(const Types::Mailbox &mbox)
     Types::Address entry;
     entry.members.append(mbox);
     d->entries.append(entry);
+    d->unread.clear();
 }
 
 void AddressList::addAddress(const QByteArray &address, const QString &displayName)

@@ -36,6 +36,11 @@ QByteArray Date::as7BitString(bool withHeaderType) const
     if (withHeaderType) {
         result = typeIntro();
     }
+    // A value that was no date goes back as it came: dropping it would
+    // leave the message without the Date it must have.
+    if (!d->dateTime.isValid()) {
+        return result + d->unread;
+    }
     result += QLocale::c().toString(d->dateTime, QStringLiteral("ddd, ")).toLatin1();
     result += d->dateTime.toString(Qt::RFC2822Date).toLatin1();
     return result;
@@ -45,18 +50,20 @@ void Date::clear()
 {
     Q_D(Date);
     d->dateTime = QDateTime();
+    d->unread.clear();
 }
 
 bool Date::isEmpty() const
 {
     Q_D(const Date);
-    return d->dateTime.isNull() || !d->dateTime.isValid();
+    return (d->dateTime.isNull() || !d->dateTime.isValid()) && d->unread.isEmpty();
 }
 
 bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(Date);
     const char *const start = scursor;
+    d->unread.clear();
     if (HeaderParsing::parseDateTime(scursor, send, d->dateTime, isCRLF)) {
         return true;
     }
@@ -65,6 +72,7 @@ bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
     if (HeaderParsing::parseQDateTime(cursor, send, d->dateTime, isCRLF)) {
         return true;
     }
+    d->unread = Generics::unreadValue(start, send);
     recordHeaderDefect(Defect::InvalidDate, start, [&] {
         return QStringLiteral("the value %1 is no date and time (RFC 5322 section 3.3)")
             .arg(quotedExcerpt(start, send));
@@ -82,6 +90,7 @@ void Date::setDateTime(const QDateTime &dt)
 {
     Q_D(Date);
     d->dateTime = dt;
+    d->unread.clear();
 }
 
 int Date::ageInDays() const

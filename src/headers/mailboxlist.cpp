@@ -41,7 +41,9 @@ QByteArray MailboxList::as7BitString(bool withHeaderType) const
     if (withHeaderType) {
         result = typeIntro();
     }
-    result += mailboxesToWire(d->mailboxes, d->charset);
+    // A value without a mailbox goes back as it came: dropping it would
+    // leave a message without the From it must have.
+    result += d->mailboxes.isEmpty() ? d->unread : mailboxesToWire(d->mailboxes, d->charset);
     return result;
 }
 
@@ -62,20 +64,26 @@ void MailboxList::clear()
 {
     Q_D(MailboxList);
     d->mailboxes.clear();
+    d->unread.clear();
 }
 
 bool MailboxList::isEmpty() const
 {
     Q_D(const MailboxList);
-    return d->mailboxes.isEmpty();
+    return d->mailboxes.isEmpty() && d->unread.isEmpty();
 }
 
 // mailbox-list = mailbox *("," mailbox); groups are tolerated and flattened.
 bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(MailboxList);
+    const char *const start = scursor;
+    d->unread.clear();
     QVector<Types::Address> maybeAddressList;
     if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
+        if (d->mailboxes.isEmpty()) {
+            d->unread = unreadValue(start, send);
+        }
         return false;
     }
     d->mailboxes.clear();
@@ -90,6 +98,9 @@ bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRL
         }
         d->mailboxes += address.members;
     }
+    if (d->mailboxes.isEmpty()) {
+        d->unread = unreadValue(start, send);
+    }
     return true;
 }
 
@@ -97,6 +108,7 @@ void MailboxList::addAddress(const Types::Mailbox &mbox)
 {
     Q_D(MailboxList);
     d->mailboxes.append(mbox);
+    d->unread.clear();
 }
 
 void MailboxList::addAddress(const QByteArray &address, const QString &displayName)
@@ -105,6 +117,7 @@ void MailboxList::addAddress(const QByteArray &address, const QString &displayNa
     Types::Mailbox mbox;
     if (stringToMailbox(address, displayName, mbox)) {
         d->mailboxes.append(mbox);
+        d->unread.clear();
     }
 }
 

@@ -15,6 +15,7 @@ class DatePrivate : public Generics::StructuredPrivate
 {
 public:
     QDateTime dateTime;
+    QByteArray unread; // a value that is no date, written back as it stands
 };
 
 class LinesPrivate : public Generics::StructuredPrivate

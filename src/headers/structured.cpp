@@ -49,6 +49,17 @@ void Structured::fromUnicodeString(const QString &s, const QByteArray &b)
     from7BitString(s.toLatin1());
 }
 
+QByteArray unreadValue(const char *begin, const char *end)
+{
+    QByteArray kept(begin, int(end - begin));
+    for (char &c : kept) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = ' ';
+        }
+    }
+    return kept.trimmed();
+}
+
 Address::Address()
     : Structured(new AddressPrivate)
 {

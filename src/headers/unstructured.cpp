@@ -126,12 +126,7 @@ void Generic::setType(const char *type, int len)
         len = static_cast<int>(std::strlen(type));
     }
     // Copy at most len characters, stopping early at a NUL.
-    int copied = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
-    // obs-optional (RFC 5322 section 4.5.3): white space before the colon
-    // belongs to no name.
-    while (copied > 0 && (type[copied - 1] == ' ' || type[copied - 1] == '\t')) {
-        --copied;
-    }
+    const int copied = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
     // RFC 5322 section 3.6.8: a name that is no field name is refused, so
     // that no text (a line break above all) can be written as one.
     if (!isValidFieldName(type, copied)) {

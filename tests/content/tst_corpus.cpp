@@ -100,13 +100,8 @@ const QSet<QString> &rawRoundTripExceptions()
 // Messages whose tree changes in an assemble-and-parse round trip.
 const QSet<QString> &treeRoundTripExceptions()
 {
-    static const QSet<QString> exceptions = {
-        // Names with white space before the colon (the obsolete form of
-        // RFC 5322 section 4.5.3) are read as generic headers of those
-        // names; written back without it, they come back as the typed
-        // headers (Date, To, ...), whose readings differ from the text.
-        QStringLiteral("ruby-mail/emails/rfc2822/example13.eml"),
-    };
+    // None at present: every message of the corpus keeps its tree.
+    static const QSet<QString> exceptions;
     return exceptions;
 }
 

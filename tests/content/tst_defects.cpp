@@ -428,7 +428,7 @@ void DefectsTest::headersReadAloneRecordNothing()
     // A header that a program reads on its own has no node to record into.
     Headers::Date date;
     date.from7BitString(QByteArrayLiteral("not a date"));
-    QVERIFY(date.isEmpty());
+    QVERIFY(!date.dateTime().isValid());
     Message m;
     m.subject()->from7BitString(QByteArrayLiteral("=?utf-8?q?broken"));
     m.assemble();

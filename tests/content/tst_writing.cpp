@@ -293,7 +293,7 @@ void WritingTest::fieldNamesAreChecked_data()
 
     QTest::newRow("a field name") << QByteArray("X-Mailer") << QByteArray("X-Mailer");
     QTest::newRow("all printable ASCII but the colon") << QByteArray("!#$%&'*+-.^_`{|}~09AZaz") << QByteArray("!#$%&'*+-.^_`{|}~09AZaz");
-    QTest::newRow("white space before the colon") << QByteArray("X-Mailer \t") << QByteArray("X-Mailer");
+    QTest::newRow("white space after the name") << QByteArray("X-Mailer \t") << QByteArray();
     QTest::newRow("a line break and another field") << QByteArray("X-A\r\nBcc") << QByteArray();
     QTest::newRow("a space inside") << QByteArray("X Mailer") << QByteArray();
     QTest::newRow("a colon") << QByteArray("X-A:B") << QByteArray();

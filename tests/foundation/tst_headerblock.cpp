@@ -273,7 +273,7 @@ void HeaderBlockTest::splitHeaderBlock_data()
     // stays without a name, so that it is never written.
     QTest::newRow("line without colon joins the next name")
         << QByteArray("garbage\nX-A: 1\n") << QList<QByteArray>{""} << QList<QByteArray>{"1"};
-    QTest::newRow("white space before the colon gives a generic header of the name")
+    QTest::newRow("white space before the colon is no part of the name")
         << QByteArray("Subject : x\n") << QList<QByteArray>{"Subject"} << QList<QByteArray>{"x"};
     QTest::newRow("text after the last header is dropped")
         << QByteArray("X-A: 1\ntrailing\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};

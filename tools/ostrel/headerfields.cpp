@@ -75,9 +75,14 @@ QVector<RawLine> splitHead(const QByteArray &head)
     return lines;
 }
 
+// White space before the colon (RFC 5322 section 4.5.3) is no part of the name.
 bool sameName(const char *type, const QByteArray &name)
 {
-    return qstricmp(type ? type : "", name.constData()) == 0;
+    QByteArray trimmed = name;
+    while (trimmed.endsWith(' ') || trimmed.endsWith('\t')) {
+        trimmed.chop(1);
+    }
+    return qstricmp(type ? type : "", trimmed.constData()) == 0;
 }
 
 // Why the node's parse replaced its media type: a multipart it could not

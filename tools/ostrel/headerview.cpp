@@ -58,7 +58,7 @@ QString readableDate(const HeaderField &field, const Headers::Date *date)
 {
     const QString written = readableLine(rawText(field));
     const QDateTime dateTime = date->dateTime();
-    if (date->isEmpty()) {
+    if (!date->dateTime().isValid()) {
         return written + QStringLiteral(" (invalid date)");
     }
     return written + QStringLiteral(" (") + dateTime.toString(Qt::ISODate) + QLatin1Char(')');

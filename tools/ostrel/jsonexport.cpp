@@ -61,7 +61,7 @@ QVector<Types::Mailbox> returnPathMailboxes(const Headers::ReturnPath *path)
 QJsonObject dateToJson(const Headers::Date *date)
 {
     QJsonObject object;
-    const bool valid = !date->isEmpty();
+    const bool valid = date->dateTime().isValid();
     object.insert(QStringLiteral("valid"), valid);
     if (valid) {
         const QDateTime dateTime = date->dateTime();

@@ -30,7 +30,7 @@ QString dateText(Ostrel::Message *message)
     if (!date) {
         return QStringLiteral("(no date)");
     }
-    if (date->isEmpty()) {
+    if (!date->dateTime().isValid()) {
         return QStringLiteral("(invalid date)");
     }
     return dateWithOffset(date->dateTime());
