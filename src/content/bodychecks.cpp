@@ -66,10 +66,12 @@ public:
         for (const char *p = m_begin; p != m_end; ++p) {
             const auto c = static_cast<unsigned char>(*p);
             if (isBase64Character(c)) {
+                // The decoder ends at the padding: what follows is not read.
                 if (padding > 0) {
                     misplacedPadding.note(p - m_begin);
+                } else {
+                    ++characters;
                 }
-                ++characters;
             } else if (c == '=') {
                 ++padding;
             } else if (c != '\n' && c != '\r' && c != ' ' && c != '\t') {
@@ -82,7 +84,8 @@ public:
                 .arg(hexByte(byteAt(invalid.first)));
         });
         add(Defect::InvalidBase64Padding, misplacedPadding, [] {
-            return QStringLiteral("base64 data follows the padding \"=\" that ends the encoded data");
+            return QStringLiteral("base64 data follows the padding \"=\" that ends the encoded data; it was "
+                                  "not decoded");
         });
         const int remainder = characters % 4;
         if (remainder == 1) {
@@ -217,10 +220,19 @@ void ContentPrivate::checkBodyOnce(Content *q)
     }
     const Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(false);
     const Headers::contentEncoding encoding = cte ? cte->encoding() : Headers::Encoding7Bit;
+    const Headers::ContentType *type = q->contentType(false);
+    BodyChecker checker(d->body, d->defects);
+    // A body held decoded (a file found in a text, say) has no transfer
+    // encoding to check; only its text against its charset.
+    if (cte && cte->needToEncode()) {
+        if (type && type->isText() && checker.checkCharset(type)) {
+            checker.checkUndeclaredEightBit(d->body);
+        }
+        return;
+    }
     if (encoding == Headers::EncodingBinary) {
         return;
     }
-    BodyChecker checker(d->body, d->defects);
     checker.checkLines(encoding == Headers::EncodingQuotedPrintable);
     switch (encoding) {
     case Headers::EncodingBase64:
@@ -237,7 +249,6 @@ void ContentPrivate::checkBodyOnce(Content *q)
         checker.checkSevenBit(encodingName(encoding));
         break;
     }
-    const Headers::ContentType *type = q->contentType(false);
     if (type && type->isText() && checker.checkCharset(type)) {
         const bool encoded = encoding == Headers::EncodingQuotedPrintable || encoding == Headers::EncodingBase64;
         checker.checkUndeclaredEightBit(encoded ? q->decodedContent() : d->body);

@@ -72,7 +72,8 @@ bool ContentPrivate::parseMultipart(Content *q, int depth, ParseState &state)
     const QByteArray boundary = ct->boundary();
     if (boundary.isEmpty()) {
         addBodyDefect(q, Defect::MultipartWithoutBoundary,
-                      QStringLiteral("the multipart has no boundary parameter; its body is read as text/plain"));
+                      QStringLiteral("the multipart names no boundary that can be read; its body is read as "
+                                     "text/plain"));
         return false;
     }
 

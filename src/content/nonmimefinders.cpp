@@ -1,6 +1,7 @@
 // Rebuilding a text node around the files that the in-body finders found:
 // a multipart/mixed of the remaining text and one attachment per file, or
 // a message/partial for one piece of a split file (RFC 2046 5.2.2).
+#include "content/content_p.h"
 #include "content/nonmimeparser_p.h"
 
 #include <ostrel/content.h>
@@ -42,6 +43,8 @@ void addTextPart(Content *node, const QByteArray &text, const QByteArray &charse
     }
     part->contentTransferEncoding()->setEncoding(Headers::Encoding7Bit);
     part->setBody(text);
+    // The text was read from the message: its bytes are checked as any read body's.
+    ContentPrivate::get(part.get())->bodyCheckPending = true;
     node->addContent(part.release());
 }
 
@@ -66,6 +69,8 @@ void addFilePart(Content *node, const Parser::NonMimeParser &parser, int file, F
         part->setBody(parser.fileData.at(file));
     }
     part->changeEncoding(Headers::EncodingBase64);
+    // The file was read from the message: its bytes are checked as any read body's.
+    ContentPrivate::get(part.get())->bodyCheckPending = true;
     node->addContent(part.release());
 }
 

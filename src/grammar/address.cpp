@@ -49,6 +49,16 @@ void recordInvalidEntry(const char *entryStart, const char *send)
     });
 }
 
+// Two entries of an address list without the comma between them (RFC 5322
+// section 3.4); both are read.
+void recordMissingComma(const char *entryStart, const char *next, const char *send)
+{
+    recordHeaderDefect(Defect::InvalidAddress, next, [&] {
+        return QStringLiteral("no comma separates the entry %1 from %2; both were read")
+            .arg(quotedExcerpt(entryStart, next), quotedExcerpt(next, std::find(next + 1, send, ',')));
+    });
+}
+
 } // namespace
 
 // domain = dot-atom / domain-literal / obs-domain
@@ -373,6 +383,8 @@ bool parseAddressList(const char *&scursor, const char *const send, QVector<Type
         }
         if (*scursor == ',') {
             ++scursor;
+        } else {
+            recordMissingComma(entryStart, scursor, send);
         }
     }
 }

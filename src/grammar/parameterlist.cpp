@@ -144,6 +144,11 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
         }
         if (*scursor == ';') {
             ++scursor;
+        } else {
+            recordHeaderDefect(Defect::InvalidHeaderValue, scursor, [&] {
+                return QStringLiteral("no \";\" separates the parameter %1 from %2; both were read")
+                    .arg(name, quotedExcerpt(scursor, std::find(scursor, send, ';')));
+            });
         }
     }
 }

@@ -219,6 +219,12 @@ void DefectsTest::everyKind_data()
     QTest::newRow("an entry that is no address")
         << mime + "To: a@example.org, <<not an address, c@example.org\n\nbody\n" << Defect::InvalidAddress
         << QString() << QByteArray("To") << Defect::Head;
+    QTest::newRow("addresses without a comma")
+        << mime + "To: a@example.org b@example.org\n\nbody\n" << Defect::InvalidAddress << QString()
+        << QByteArray("To") << Defect::Head;
+    QTest::newRow("parameters without a semicolon")
+        << mime + "Content-Type: text/plain; charset=utf-8 format=flowed\n\nbody\n" << Defect::InvalidHeaderValue
+        << QString() << QByteArray("Content-Type") << Defect::Head;
     QTest::newRow("a date that is none")
         << QByteArray("From: a@example.org\nDate: the day after tomorrow\n\nbody\n") << Defect::InvalidDate
         << QString() << QByteArray("Date") << Defect::Head;

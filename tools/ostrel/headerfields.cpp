@@ -91,7 +91,7 @@ QString fallbackCause(const QVector<Ostrel::Defect> &defects)
 {
     for (const Ostrel::Defect &defect : defects) {
         if (defect.kind() == Ostrel::Defect::MultipartWithoutBoundary) {
-            return QStringLiteral("the multipart has no boundary parameter");
+            return QStringLiteral("the multipart names no boundary that can be read");
         }
         if (defect.kind() == Ostrel::Defect::BoundaryNotFound) {
             return QStringLiteral("no delimiter line of its boundary opens a part");
