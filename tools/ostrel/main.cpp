@@ -24,7 +24,7 @@ const QVector<CommandEntry> &commandTable()
         {"extract", "the decoded content of one part", runExtract},
         {"attachments", "list the attachments, or save them into a directory", runAttachments},
         {"json", "the whole message as JSON", runJson},
-        {"lint", "what the library tolerated while reading the message", runLint},
+        {"lint", "what is wrong with the message, one line per defect", runLint},
         {"scan", "one line per message of mbox files, Maildir folders and files", runScan},
     };
     return table;
@@ -53,7 +53,7 @@ QString toolHelp()
         "  -V, --version  Show the version.\n"
         "\n"
         "Exit status: 0 on success, 1 when the asked thing is not there (no such part, no attachment,\n"
-        "findings of lint), 2 on usage errors and unreadable input.\n");
+        "defects found by lint), 2 on usage errors, unreadable input and input that holds no message.\n");
     return text;
 }
 
