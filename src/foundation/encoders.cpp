@@ -102,6 +102,15 @@ inline bool isTrigger(unsigned char c, bool addressHeader)
         || (addressHeader && isEncodedWordSpecial(c));
 }
 
+// A trigger byte, or the "=?" that would start an encoded-word for a
+// reader (RFC 2047 section 6.1): text that only looks like one travels
+// encoded too, so that it reads back as the text it is.
+bool isTriggerAt(const QByteArray &bytes, int i, bool addressHeader)
+{
+    const auto c = static_cast<unsigned char>(bytes.at(i));
+    return isTrigger(c, addressHeader) || (c == '=' && i + 1 < bytes.size() && bytes.at(i + 1) == '?');
+}
+
 bool containsLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
@@ -236,7 +245,7 @@ bool findEncodedSpan(const QByteArray &bytes, bool addressHeader, Span &span)
         const auto c = static_cast<unsigned char>(bytes.at(i));
         if (c == ' ') {
             span.start = i + 1;
-        } else if (isTrigger(c, addressHeader)) {
+        } else if (isTriggerAt(bytes, i, addressHeader)) {
             firstTrigger = i;
             break;
         }
@@ -246,7 +255,7 @@ bool findEncodedSpan(const QByteArray &bytes, bool addressHeader, Span &span)
     }
     span.end = indexOfSpaceOrEnd(bytes, firstTrigger);
     for (int i = span.end; i < size; ++i) {
-        if (isTrigger(static_cast<unsigned char>(bytes.at(i)), addressHeader)) {
+        if (isTriggerAt(bytes, i, addressHeader)) {
             span.end = indexOfSpaceOrEnd(bytes, i);
             i = span.end;
         }

@@ -3,7 +3,10 @@
 
 #include "foundation/charsetcache_p.h"
 #include "foundation/defectsink_p.h"
+#include "foundation/encoders_p.h"
 #include "headers/structured_p.h"
+
+#include <QTextCodec>
 
 namespace Ostrel {
 namespace Headers {
@@ -49,15 +52,31 @@ void Structured::fromUnicodeString(const QString &s, const QByteArray &b)
     from7BitString(s.toLatin1());
 }
 
+namespace {
+
+// The bytes as text: UTF-8 when they are UTF-8, else ISO-8859-1.
+QString bytesAsText(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 ? utf8 : QString::fromLatin1(bytes);
+}
+
+} // namespace
+
 QByteArray unreadValue(const char *begin, const char *end)
 {
     QByteArray kept(begin, int(end - begin));
     for (char &c : kept) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
             c = ' ';
         }
     }
-    return kept.trimmed();
+    // 8-bit bytes and text that looks like an encoded-word go in
+    // encoded-words: written raw, they would be read where the first
+    // reading had stopped before them.
+    return toEncodedWords(bytesAsText(kept.trimmed()), QByteArrayLiteral("utf-8"), false, false);
 }
 
 Address::Address()

@@ -20,7 +20,8 @@ class StructuredPrivate : public BasePrivate
 
 // A value that a header could not read, as it keeps it to write it back:
 // without white space at its ends, control characters (line breaks among
-// them) turned into spaces. Empty for a value of white space only.
+// them) turned into spaces, 8-bit text and text that looks like an
+// encoded-word in encoded-words. Empty for a value of white space only.
 QByteArray unreadValue(const char *begin, const char *end);
 
 class TokenPrivate : public StructuredPrivate
