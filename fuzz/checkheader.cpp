@@ -217,7 +217,7 @@ void checkNamed(const char *name, const QByteArray &input)
     QVector<Ostrel::Defect> defects;
     {
         Ostrel::DefectSink sink(defects);
-        sink.beginHeader(name, int(std::strlen(name)), 0, h.get());
+        sink.beginHeader(name, int(std::strlen(name)), 0, h->type());
         h->from7BitString(buffer.begin(), unsigned(buffer.size()));
     }
     for (const Ostrel::Defect &defect : qAsConst(defects)) {

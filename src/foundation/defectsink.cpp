@@ -12,52 +12,93 @@
 namespace Ostrel {
 namespace {
 
+// Read for every header line a node reads: the initial-exec model makes
+// that one load instead of a call into the dynamic linker.
+#if defined(__GNUC__) || defined(__clang__)
+thread_local DefectSink *activeSink __attribute__((tls_model("initial-exec"))) = nullptr;
+#else
 thread_local DefectSink *activeSink = nullptr;
+#endif
 
 constexpr int singularCount = DefectSink::singularCount;
 
 // The headers that may stand once in a head: RFC 5322 section 3.6 (trace
 // and resent fields aside), RFC 2045 sections 4 to 8, RFC 2183 section 2
-// and RFC 5536 section 3.
-const char *singularType(int index)
+// and RFC 5536 section 3. The named classes hand out their staticType()
+// string as type(), so a header is found by the address of its name: a
+// small table hashed on that address answers for most headers with one
+// comparison (a Generic's name, on the heap, is never there).
+class SingularTypes
 {
-    using namespace Headers;
-    switch (index) {
-    case 0: return Date::staticType();
-    case 1: return From::staticType();
-    case 2: return Sender::staticType();
-    case 3: return ReplyTo::staticType();
-    case 4: return To::staticType();
-    case 5: return Cc::staticType();
-    case 6: return Bcc::staticType();
-    case 7: return MessageID::staticType();
-    case 8: return InReplyTo::staticType();
-    case 9: return References::staticType();
-    case 10: return Subject::staticType();
-    case 11: return MIMEVersion::staticType();
-    case 12: return ContentType::staticType();
-    case 13: return ContentTransferEncoding::staticType();
-    case 14: return ContentID::staticType();
-    case 15: return ContentDescription::staticType();
-    case 16: return ContentDisposition::staticType();
-    case 17: return Newsgroups::staticType();
-    case 18: return FollowUpTo::staticType();
-    default: return nullptr;
-    }
-}
-
-// The index of the header's class among the singular ones, or -1. The
-// named classes hand out their staticType() string as type(), so the
-// pointers compare.
-int singularIndex(const Headers::Base *header)
-{
-    const char *const type = header->type();
-    for (int i = 0; i < singularCount; ++i) {
-        if (type == singularType(i)) {
-            return i;
+public:
+    SingularTypes()
+        : m_types{Headers::Date::staticType(), Headers::From::staticType(), Headers::Sender::staticType(),
+                  Headers::ReplyTo::staticType(), Headers::To::staticType(), Headers::Cc::staticType(),
+                  Headers::Bcc::staticType(), Headers::MessageID::staticType(), Headers::InReplyTo::staticType(),
+                  Headers::References::staticType(), Headers::Subject::staticType(),
+                  Headers::MIMEVersion::staticType(), Headers::ContentType::staticType(),
+                  Headers::ContentTransferEncoding::staticType(), Headers::ContentID::staticType(),
+                  Headers::ContentDescription::staticType(), Headers::ContentDisposition::staticType(),
+                  Headers::Newsgroups::staticType(), Headers::FollowUpTo::staticType()}
+    {
+        for (int i = 0; i < singularCount; ++i) {
+            const int slot = slotOf(m_types[i]);
+            if (!m_slotType[slot]) {
+                m_slotType[slot] = m_types[i];
+                m_slotIndex[slot] = i;
+            } else {
+                m_overflow[m_overflowCount++] = i;
+            }
         }
     }
-    return -1;
+
+    const char *type(int index) const { return m_types[index]; }
+
+    // The index of the header class named by @p type, or -1.
+    int indexOf(const char *type) const
+    {
+        const int slot = slotOf(type);
+        if (m_slotType[slot] == type) {
+            return m_slotIndex[slot];
+        }
+        for (int k = 0; k < m_overflowCount; ++k) {
+            if (m_types[m_overflow[k]] == type) {
+                return m_overflow[k];
+            }
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int slotCount = 64;
+
+    static int slotOf(const char *type)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(type);
+        return int((address ^ (address >> 6) ^ (address >> 12)) & (slotCount - 1));
+    }
+
+    const char *m_types[singularCount];
+    const char *m_slotType[slotCount] = {};
+    int m_slotIndex[slotCount] = {};
+    int m_overflow[singularCount] = {};
+    int m_overflowCount = 0;
+};
+
+const SingularTypes &singularTypes()
+{
+    static const SingularTypes table;
+    return table;
+}
+
+const char *singularType(int index)
+{
+    return singularTypes().type(index);
+}
+
+int singularIndex(const char *type)
+{
+    return singularTypes().indexOf(type);
 }
 
 bool isAfter(const char *a, const char *b)
@@ -89,24 +130,16 @@ DefectSink *DefectSink::active()
 
 void DefectSink::forgetCurrentHeader()
 {
-    if (m_headerHasDefects) {
-        std::fill(std::begin(m_entryOfKind), std::end(m_entryOfKind), -1);
-        std::fill(std::begin(m_furthest), std::end(m_furthest), nullptr);
-        m_headerHasDefects = false;
-    }
+    std::fill(std::begin(m_entryOfKind), std::end(m_entryOfKind), -1);
+    std::fill(std::begin(m_furthest), std::end(m_furthest), nullptr);
+    m_headerHasDefects = false;
 }
 
-void DefectSink::beginHeader(const char *name, int nameLength, qsizetype offset, const Headers::Base *header)
+void DefectSink::noteSingular(const char *type)
 {
-    forgetCurrentHeader();
-    m_name = name;
-    m_nameLength = nameLength;
-    m_offset = offset;
-    if (header) {
-        const int singular = singularIndex(header);
-        if (singular >= 0) {
-            noteDuplicate(singular);
-        }
+    const int singular = singularIndex(type);
+    if (singular >= 0) {
+        noteDuplicate(singular);
     }
 }
 

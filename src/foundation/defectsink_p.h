@@ -43,10 +43,22 @@ public:
 
     /**
      * The header line at @p offset of the head, named by @p nameLength
-     * bytes at @p name, is read now into @p header; a second one of a
-     * header that may stand only once is recorded as a duplicate.
+     * bytes at @p name, is read now into a header whose type() is @p type
+     * (null for none); a second one of a header class that may stand only
+     * once is recorded as a duplicate.
      */
-    void beginHeader(const char *name, int nameLength, qsizetype offset, const Headers::Base *header);
+    void beginHeader(const char *name, int nameLength, qsizetype offset, const char *type)
+    {
+        if (m_headerHasDefects) {
+            forgetCurrentHeader();
+        }
+        m_name = name;
+        m_nameLength = nameLength;
+        m_offset = offset;
+        if (type) {
+            noteSingular(type);
+        }
+    }
 
     /**
      * Counts @p occurrences faults of @p kind at @p at (a byte of the value
@@ -77,6 +89,7 @@ private:
     static constexpr int kindCount = Defect::BareCarriageReturn + 1;
 
     void forgetCurrentHeader();
+    void noteSingular(const char *type);
     void noteDuplicate(int singular);
 
     QVector<Defect> &m_defects;

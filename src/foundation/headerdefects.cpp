@@ -4,6 +4,8 @@
 #include "foundation/bytefinds_p.h"
 #include "foundation/defectsink_p.h"
 
+#include <ostrel/headers.h>
+
 #include <cstring>
 
 namespace Ostrel {
@@ -13,7 +15,7 @@ namespace {
 // ftext = %d33-57 / %d59-126   (RFC 5322 section 3.6.8)
 inline bool isFieldNameChar(unsigned char c)
 {
-    return c >= 33 && c <= 126 && c != ':';
+    return unsigned(c - 33) <= 126 - 33 && c != ':';
 }
 
 inline bool isWsp(char c)
@@ -21,10 +23,33 @@ inline bool isWsp(char c)
     return c == ' ' || c == '\t';
 }
 
-// The first byte of the name that is no ftext, or null.
+// Whether one of the eight bytes of @p word is no ftext: below "!", above
+// "~" or the colon. A borrow or carry between the bytes flags only words
+// that hold such a byte anyway.
+inline bool holdsNonFieldNameByte(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const quint64 below = (word - ones * 0x21) & ~word;
+    const quint64 above = (word + ones) | word;
+    const quint64 colons = word ^ (ones * ':');
+    const quint64 colon = (colons - ones) & ~colons;
+    return ((below | above | colon) & highs) != 0;
+}
+
+// The first byte of the name that is no ftext, or null. Eight bytes at a
+// time while they are sound, as nearly all names are.
 const char *firstInvalidNameByte(const char *name, const char *end)
 {
-    for (const char *p = name; p != end; ++p) {
+    const char *p = name;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (holdsNonFieldNameByte(word)) {
+            break;
+        }
+    }
+    for (; p != end; ++p) {
         if (!isFieldNameChar(static_cast<unsigned char>(*p))) {
             return p;
         }
@@ -71,7 +96,20 @@ void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::B
     }
     const char *const name = head.constData() + pos;
     const char *const nameEnd = head.constData() + colon;
-    sink->beginHeader(name, colon - pos, pos, header);
+    const char *const type = header ? header->type() : nullptr;
+    sink->beginHeader(name, colon - pos, pos, type);
+    // The common case costs no pass over the name: the factory took it
+    // whole for a header class, or Generic::setType accepted it whole, as
+    // it accepts only field names. A name cut at a NUL byte is shorter.
+    const char *trimmedEnd = nameEnd;
+    while (trimmedEnd != name && isWsp(trimmedEnd[-1])) {
+        --trimmedEnd;
+    }
+    const auto length = size_t(trimmedEnd - name);
+    if (type && length != 0 && std::strlen(type) == length) {
+        sink->countValidField();
+        return;
+    }
     // A line feed before the colon: the lines before it have no colon and
     // were read into this header's name.
     if (const void *lineFeed = std::memchr(name, '\n', size_t(nameEnd - name))) {

@@ -67,9 +67,10 @@ void chopExtendedMark(QString &name, const char *why, const char *at)
 // A parameter that stands twice: the later value replaces the earlier.
 void insertParameter(RawParameters &table, const QString &name, const RawValue &value, const char *at)
 {
-    const auto it = table.find(name);
-    if (it == table.end()) {
-        table.insert(name, value);
+    // One search: where the name stands, or where it goes.
+    const auto it = table.lowerBound(name);
+    if (it == table.end() || it.key() != name) {
+        table.insert(it, name, value);
         return;
     }
     if (it->text() != value.text()) {

@@ -300,6 +300,13 @@ void WritingTest::fieldNamesAreChecked_data()
     QTest::newRow("an 8-bit byte") << QByteArray("X-M\xe4il") << QByteArray();
     QTest::newRow("a DEL") << QByteArray("X-\x7f") << QByteArray();
     QTest::newRow("empty") << QByteArray("") << QByteArray();
+    // Names are checked eight bytes at a time: faults at every place of a word.
+    QTest::newRow("a long field name") << QByteArray("X-Spam-Checker-Version") << QByteArray("X-Spam-Checker-Version");
+    QTest::newRow("a space in the first eight") << QByteArray("X-Long N-Name-Here") << QByteArray();
+    QTest::newRow("a tab in the second eight") << QByteArray("X-Long-Na\tme-Here") << QByteArray();
+    QTest::newRow("a DEL at the end of a word") << QByteArray("X-Long-\x7f" "Name") << QByteArray();
+    QTest::newRow("an 8-bit byte among letters") << QByteArray("X-Long-N\xe4" "me-Here") << QByteArray();
+    QTest::newRow("a tilde and a bang") << QByteArray("~!~!~!~!~!~!") << QByteArray("~!~!~!~!~!~!");
 }
 
 void WritingTest::fieldNamesAreChecked()
