@@ -139,6 +139,30 @@ QSet<int> defectKinds(Ostrel::Content *root, const QByteArray &input)
     return kinds;
 }
 
+namespace {
+
+// The kinds of the defects of @p reread and its subtree, but those of the
+// parts an in-body file finder built where the first reading, @p read,
+// had a text leaf: compareTrees() lets that rebuild be, and its parts are
+// the finder's reading of a text, not something that writing added.
+void rereadKinds(Ostrel::Content *read, Ostrel::Content *reread, QSet<int> &kinds)
+{
+    const QVector<Ostrel::Defect> defects = reread->defects();
+    for (const Ostrel::Defect &defect : defects) {
+        kinds.insert(defect.kind());
+    }
+    const QVector<Ostrel::Content *> before = read ? read->contents() : QVector<Ostrel::Content *>();
+    const QVector<Ostrel::Content *> after = reread->contents();
+    if (read && before.isEmpty() && !after.isEmpty() && isTextLeaf(read) && isFinderRebuild(reread)) {
+        return;
+    }
+    for (int i = 0; i < after.size(); ++i) {
+        rereadKinds(i < before.size() ? before.at(i) : nullptr, after.at(i), kinds);
+    }
+}
+
+} // namespace
+
 void checkWritingAddsNoDefect(Ostrel::Message &message, const QSet<int> &kindsRead, const QByteArray &input)
 {
     message.assemble();
@@ -146,7 +170,10 @@ void checkWritingAddsNoDefect(Ostrel::Message &message, const QSet<int> &kindsRe
     Ostrel::Message again;
     again.setContent(written);
     again.parse();
-    const QSet<int> added = defectKinds(&again, written) - kindsRead;
+    defectKinds(&again, written);
+    QSet<int> kindsReread;
+    rereadKinds(&message, &again, kindsReread);
+    const QSet<int> added = kindsReread - kindsRead;
     if (!added.isEmpty()) {
         QByteArray names;
         for (const int kind : added) {

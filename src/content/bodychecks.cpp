@@ -203,7 +203,14 @@ private:
 
 const char *encodingName(Headers::contentEncoding encoding)
 {
-    return encoding == Headers::EncodingQuotedPrintable ? "quoted-printable" : "7bit";
+    switch (encoding) {
+    case Headers::EncodingQuotedPrintable:
+        return "quoted-printable";
+    case Headers::EncodingUUEncode:
+        return "x-uuencode";
+    default:
+        return "7bit";
+    }
 }
 
 } // namespace
@@ -243,7 +250,6 @@ void ContentPrivate::checkBodyOnce(Content *q)
         checker.checkSevenBit(encodingName(encoding));
         break;
     case Headers::Encoding8Bit:
-    case Headers::EncodingUUEncode:
         break;
     default:
         checker.checkSevenBit(encodingName(encoding));

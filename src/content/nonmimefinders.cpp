@@ -8,6 +8,7 @@
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -41,7 +42,9 @@ void addTextPart(Content *node, const QByteArray &text, const QByteArray &charse
     if (!charset.isEmpty()) {
         type->setCharset(charset);
     }
-    part->contentTransferEncoding()->setEncoding(Headers::Encoding7Bit);
+    // The text stays as it was written: 8-bit bytes make it 8bit.
+    const bool eightBit = std::any_of(text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    part->contentTransferEncoding()->setEncoding(eightBit ? Headers::Encoding8Bit : Headers::Encoding7Bit);
     part->setBody(text);
     // The text was read from the message: its bytes are checked as any read body's.
     ContentPrivate::get(part.get())->bodyCheckPending = true;
