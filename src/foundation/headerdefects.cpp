@@ -97,14 +97,15 @@ void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::B
     const char *const name = head.constData() + pos;
     const char *const nameEnd = head.constData() + colon;
     const char *const type = header ? header->type() : nullptr;
-    sink->beginHeader(name, colon - pos, pos, type);
-    // The common case costs no pass over the name: the factory took it
-    // whole for a header class, or Generic::setType accepted it whole, as
-    // it accepts only field names. A name cut at a NUL byte is shorter.
+    // The name of the defects: without white space before the colon.
     const char *trimmedEnd = nameEnd;
     while (trimmedEnd != name && isWsp(trimmedEnd[-1])) {
         --trimmedEnd;
     }
+    sink->beginHeader(name, int(trimmedEnd - name), pos, type);
+    // The common case costs no pass over the name: the factory took it
+    // whole for a header class, or Generic::setType accepted it whole, as
+    // it accepts only field names. A name cut at a NUL byte is shorter.
     const auto length = size_t(trimmedEnd - name);
     if (type && length != 0 && std::strlen(type) == length) {
         sink->countValidField();
