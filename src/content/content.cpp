@@ -9,6 +9,7 @@
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
 #include "foundation/logging_p.h"
+#include "foundation/singularheaders_p.h"
 
 namespace Ostrel {
 
@@ -195,7 +196,20 @@ QByteArray Content::assembleHeaders()
 {
     Q_D(Content);
     QByteArray newHead;
+    // Of a header that may stand once (RFC 5322 section 3.6), only the
+    // first goes out, the one the library reads: a second one is a
+    // defect, and should the first be empty, the second would be read in
+    // its place.
+    quint32 singularMet = 0;
     for (const Headers::Base *h : qAsConst(d->headers)) {
+        const int singular = singularHeaderIndex(h->type());
+        if (singular >= 0) {
+            const quint32 bit = 1u << singular;
+            if (singularMet & bit) {
+                continue;
+            }
+            singularMet |= bit;
+        }
         if (h->isEmpty()) {
             continue;
         }

@@ -44,6 +44,9 @@ void checkMessageHead(const Content *q, ContentPrivate *d, const DefectSink &sin
             d->defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
                                          QStringLiteral("the message has no %1 header, which every message "
                                                         "must have").arg(QLatin1String(required))));
+        } else if (q->headerByType(required)->isEmpty()) {
+            d->defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
+                                         QStringLiteral("the %1 header of the message is empty").arg(QLatin1String(required))));
         }
     }
     if (hasMimeHeader(sink) && !sink.hasSeenSingular(Headers::MIMEVersion::staticType())) {

@@ -3,6 +3,7 @@
 
 #include <ostrel/headers.h>
 
+#include "foundation/singularheaders_p.h"
 #include "tamber/tamber.h"
 
 #include <algorithm>
@@ -19,87 +20,6 @@ thread_local DefectSink *activeSink __attribute__((tls_model("initial-exec"))) =
 #else
 thread_local DefectSink *activeSink = nullptr;
 #endif
-
-constexpr int singularCount = DefectSink::singularCount;
-
-// The headers that may stand once in a head: RFC 5322 section 3.6 (trace
-// and resent fields aside), RFC 2045 sections 4 to 8, RFC 2183 section 2
-// and RFC 5536 section 3. The named classes hand out their staticType()
-// string as type(), so a header is found by the address of its name: a
-// small table hashed on that address answers for most headers with one
-// comparison (a Generic's name, on the heap, is never there).
-class SingularTypes
-{
-public:
-    SingularTypes()
-        : m_types{Headers::Date::staticType(), Headers::From::staticType(), Headers::Sender::staticType(),
-                  Headers::ReplyTo::staticType(), Headers::To::staticType(), Headers::Cc::staticType(),
-                  Headers::Bcc::staticType(), Headers::MessageID::staticType(), Headers::InReplyTo::staticType(),
-                  Headers::References::staticType(), Headers::Subject::staticType(),
-                  Headers::MIMEVersion::staticType(), Headers::ContentType::staticType(),
-                  Headers::ContentTransferEncoding::staticType(), Headers::ContentID::staticType(),
-                  Headers::ContentDescription::staticType(), Headers::ContentDisposition::staticType(),
-                  Headers::Newsgroups::staticType(), Headers::FollowUpTo::staticType()}
-    {
-        for (int i = 0; i < singularCount; ++i) {
-            const int slot = slotOf(m_types[i]);
-            if (!m_slotType[slot]) {
-                m_slotType[slot] = m_types[i];
-                m_slotIndex[slot] = i;
-            } else {
-                m_overflow[m_overflowCount++] = i;
-            }
-        }
-    }
-
-    const char *type(int index) const { return m_types[index]; }
-
-    // The index of the header class named by @p type, or -1.
-    int indexOf(const char *type) const
-    {
-        const int slot = slotOf(type);
-        if (m_slotType[slot] == type) {
-            return m_slotIndex[slot];
-        }
-        for (int k = 0; k < m_overflowCount; ++k) {
-            if (m_types[m_overflow[k]] == type) {
-                return m_overflow[k];
-            }
-        }
-        return -1;
-    }
-
-private:
-    static constexpr int slotCount = 64;
-
-    static int slotOf(const char *type)
-    {
-        const auto address = reinterpret_cast<std::uintptr_t>(type);
-        return int((address ^ (address >> 6) ^ (address >> 12)) & (slotCount - 1));
-    }
-
-    const char *m_types[singularCount];
-    const char *m_slotType[slotCount] = {};
-    int m_slotIndex[slotCount] = {};
-    int m_overflow[singularCount] = {};
-    int m_overflowCount = 0;
-};
-
-const SingularTypes &singularTypes()
-{
-    static const SingularTypes table;
-    return table;
-}
-
-const char *singularType(int index)
-{
-    return singularTypes().type(index);
-}
-
-int singularIndex(const char *type)
-{
-    return singularTypes().indexOf(type);
-}
 
 bool isAfter(const char *a, const char *b)
 {
@@ -137,7 +57,7 @@ void DefectSink::forgetCurrentHeader()
 
 void DefectSink::noteSingular(const char *type)
 {
-    const int singular = singularIndex(type);
+    const int singular = singularHeaderIndex(type);
     if (singular >= 0) {
         noteDuplicate(singular);
     }
@@ -160,7 +80,7 @@ void DefectSink::noteDuplicate(int singular)
     m_defects.append(Defect(Defect::DuplicateHeader, Defect::Head, m_offset, QByteArray(m_name, m_nameLength),
                             QStringLiteral("%1 stands more than once in the head, which allows it once; "
                                            "the first one is used")
-                                .arg(QString::fromLatin1(singularType(singular)))));
+                                .arg(QString::fromLatin1(singularHeaderType(singular)))));
 }
 
 bool DefectSink::countHeaderFault(Defect::Kind kind, const char *at, int occurrences)
@@ -206,12 +126,8 @@ void DefectSink::add(const Defect &defect)
 
 bool DefectSink::hasSeenSingular(const char *type) const
 {
-    for (int i = 0; i < singularCount; ++i) {
-        if (singularType(i) == type) {
-            return m_singularSeen & (1u << i);
-        }
-    }
-    return false;
+    const int singular = singularHeaderIndex(type);
+    return singular >= 0 && (m_singularSeen & (1u << singular));
 }
 
 int DefectSink::validFieldCount() const

@@ -6,6 +6,8 @@
 
 #include <ostrel/defect.h>
 
+#include "foundation/singularheaders_p.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -82,9 +84,6 @@ public:
     int validFieldCount() const;
     void countValidField();
 
-    /** How many header classes may stand only once in a head. */
-    static constexpr int singularCount = 19;
-
 private:
     static constexpr int kindCount = Defect::BareCarriageReturn + 1;
 
@@ -101,7 +100,7 @@ private:
     int m_entryOfKind[kindCount];
     const char *m_furthest[kindCount];
     quint32 m_singularSeen = 0;
-    int m_duplicateEntry[singularCount];
+    int m_duplicateEntry[singularHeaderCount];
     int m_validFields = 0;
 };
 

@@ -73,6 +73,9 @@ bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
         return true;
     }
     d->unread = Generics::unreadValue(start, send);
+    if (d->unread.isEmpty()) {
+        return false; // no value at all: a message without a Date, where that matters
+    }
     recordHeaderDefect(Defect::InvalidDate, start, [&] {
         return QStringLiteral("the value %1 is no date and time (RFC 5322 section 3.3)")
             .arg(quotedExcerpt(start, send));

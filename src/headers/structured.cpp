@@ -27,7 +27,9 @@ void Structured::from7BitString(const char *s, unsigned int len)
     }
     const char *cursor = s;
     // What the parse could read stays, also when it fails.
-    if (!parse(cursor, s + len, false) && !currentHeaderHasDefects()) {
+    // A header without a value breaks no grammar; a message that needs
+    // the value says it is missing.
+    if (!parse(cursor, s + len, false) && !currentHeaderHasDefects() && !unreadValue(s, s + len).isEmpty()) {
         recordHeaderDefect(Defect::InvalidHeaderValue, cursor, [&] {
             return QStringLiteral("the value %1 does not follow the grammar of the header")
                 .arg(quotedExcerpt(s, s + len));

@@ -11,6 +11,8 @@
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
+#include "foundation/singularheaders_p.h"
+
 #include <memory>
 
 using namespace Ostrel;
@@ -151,7 +153,17 @@ void digest(Content *node, const QString &path, QVector<NodeDigest> &out)
     NodeDigest d;
     d.path = path;
     const auto headers = node->headers();
+    // Of a header that may stand once, the library reads the first and
+    // writes only that one.
+    quint32 singularMet = 0;
     for (const Headers::Base *h : headers) {
+        const int singular = singularHeaderIndex(h->type());
+        if (singular >= 0) {
+            if (singularMet & (1u << singular)) {
+                continue;
+            }
+            singularMet |= 1u << singular;
+        }
         if (!h->isEmpty()) {
             d.headers.append(QString::fromLatin1(h->type()) + QLatin1String(": ") + h->asUnicodeString());
         }

@@ -174,6 +174,10 @@ void DefectsTest::everyKind_data()
         << QString() << QByteArray("Content-Type") << Defect::Head;
     QTest::newRow("no date") << QByteArray("From: alice@example.org\n\nbody\n") << Defect::MissingRequiredHeader
                              << QString() << QByteArray("Date") << Defect::Head;
+    QTest::newRow("an empty date") << QByteArray("From: alice@example.org\nDate:   \n\nbody\n")
+                                   << Defect::MissingRequiredHeader << QString() << QByteArray("Date") << Defect::Head;
+    QTest::newRow("an empty from") << QByteArray("From:\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n\nbody\n")
+                                   << Defect::MissingRequiredHeader << QString() << QByteArray("From") << Defect::Head;
     QTest::newRow("no from") << QByteArray("Date: Mon, 14 Dec 2026 10:00:00 +0000\n\nbody\n")
                              << Defect::MissingRequiredHeader << QString() << QByteArray("From") << Defect::Head;
     QTest::newRow("MIME headers without MIME-Version")

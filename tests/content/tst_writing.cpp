@@ -93,6 +93,7 @@ private Q_SLOTS:
     void fieldNamesAreChecked_data();
     void fieldNamesAreChecked();
     void noTextBecomesAField();
+    void headersThatStandOnceAreWrittenOnce();
     void boundaryHeldByAPartIsReplaced_data();
     void boundaryHeldByAPartIsReplaced();
     void unusedBoundaryStays();
@@ -333,6 +334,23 @@ void WritingTest::noTextBecomesAField()
     const std::unique_ptr<Message> again = reread(m);
     QVERIFY(!again->headerByType("Bcc"));
     QVERIFY(!m.encodedContent().contains("Bcc"));
+}
+
+void WritingTest::headersThatStandOnceAreWrittenOnce()
+{
+    // The library reads the first of each; written, a second one would be
+    // a defect, and read in the place of an empty first one.
+    Message m;
+    m.setContent("From: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject:\nSubject: second\n"
+                 "To: first@example.org\nTo: second@example.org\nReceived: one\nReceived: two\n\nbody\n");
+    m.parse();
+    const std::unique_ptr<Message> again = reread(m);
+    QVERIFY(!m.head().contains("Subject"));
+    QCOMPARE(m.head().count("To: "), 1);
+    QCOMPARE(m.head().count("Received: "), 2);
+    QCOMPARE(again->to()->addresses(), QVector<QByteArray>{"first@example.org"});
+    const QVector<Defect> defects = decodedDefects(*again);
+    QVERIFY2(defects.isEmpty(), qPrintable(kinds(defects)));
 }
 
 void WritingTest::boundaryHeldByAPartIsReplaced_data()
