@@ -85,7 +85,9 @@ const char *singularHeaderType(int index)
 
 int singularHeaderIndex(const char *type)
 {
-    return singularTypes().indexOf(type);
+    // A header without a name (a Generic that refused one) is none of them;
+    // the empty slots of the table hold null.
+    return type ? singularTypes().indexOf(type) : -1;
 }
 
 } // namespace Ostrel

@@ -106,11 +106,8 @@ bool readsAsDotAtom(const QString &domain)
 // brackets; one that would not read back as a dot-atom (as in
 // "[IPv6:2001:db8::1]") is written back as a literal, with "[", "]" and
 // "\" as quoted-pairs (RFC 2822 section 3.4.1).
-QString domainAsString(const QString &domain)
+QString domainLiteral(const QString &domain)
 {
-    if (readsAsDotAtom(domain)) {
-        return domain;
-    }
     QString result;
     result.reserve(domain.size() + 2);
     result += QLatin1Char('[');
@@ -124,15 +121,36 @@ QString domainAsString(const QString &domain)
     return result;
 }
 
-QString asString(const AddrSpec &addrSpec, const QString &domain)
+QString domainAsString(const QString &domain)
+{
+    return readsAsDotAtom(domain) ? domain : domainLiteral(domain);
+}
+
+// The domain as it goes on the wire, where headers carry no 8-bit text: a
+// domain outside US-ASCII in its IDNA ASCII form (RFC 5890 section 2.3.2.1),
+// or, when it has none, as a domain literal.
+QString wireDomainAsString(const QString &domain)
+{
+    if (isUsAscii(domain)) {
+        return domainAsString(domain);
+    }
+    const QString ace = QString::fromLatin1(QUrl::toAce(domain));
+    if (!ace.isEmpty() && isUsAscii(ace) && readsAsDotAtom(ace)) {
+        return ace;
+    }
+    return domainLiteral(domain);
+}
+
+// local-part "@" domain, the domain already in its written form.
+QString asString(const AddrSpec &addrSpec, const QString &writtenDomain)
 {
     if (addrSpec.isEmpty()) {
         return QString();
     }
     QString result = localPartAsString(addrSpec.local);
-    if (!domain.isEmpty()) {
+    if (!writtenDomain.isEmpty()) {
         result += QLatin1Char('@');
-        result += domainAsString(domain);
+        result += writtenDomain;
     }
     return result;
 }
@@ -141,7 +159,7 @@ QString asString(const AddrSpec &addrSpec, const QString &domain)
 
 QString AddrSpec::asString() const
 {
-    return Types::asString(*this, domain);
+    return Types::asString(*this, domain.isEmpty() ? QString() : wireDomainAsString(domain));
 }
 
 QString AddrSpec::asPrettyString() const
@@ -149,7 +167,7 @@ QString AddrSpec::asPrettyString() const
     // IDNA ToUnicode (RFC 3490 section 4.2) of an ACE domain.
     const QString prettyDomain = domain.contains(QLatin1String("xn--"))
         ? QUrl::fromAce(domain.toLatin1()) : domain;
-    return Types::asString(*this, prettyDomain);
+    return Types::asString(*this, prettyDomain.isEmpty() ? QString() : domainAsString(prettyDomain));
 }
 
 bool AddrSpec::isEmpty() const

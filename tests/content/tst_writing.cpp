@@ -94,6 +94,7 @@ private Q_SLOTS:
     void fieldNamesAreChecked();
     void noTextBecomesAField();
     void headersThatStandOnceAreWrittenOnce();
+    void domainsOutsideAsciiGoInAsciiForm();
     void boundaryHeldByAPartIsReplaced_data();
     void boundaryHeldByAPartIsReplaced();
     void unusedBoundaryStays();
@@ -341,7 +342,8 @@ void WritingTest::headersThatStandOnceAreWrittenOnce()
     // The library reads the first of each; written, a second one would be
     // a defect, and read in the place of an empty first one.
     Message m;
-    m.setContent("From: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject:\nSubject: second\n"
+    // A header whose name is refused has no name and is none of them.
+    m.setContent("Bad Name: x\nFrom: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject:\nSubject: second\n"
                  "To: first@example.org\nTo: second@example.org\nReceived: one\nReceived: two\n\nbody\n");
     m.parse();
     const std::unique_ptr<Message> again = reread(m);
@@ -349,8 +351,21 @@ void WritingTest::headersThatStandOnceAreWrittenOnce()
     QCOMPARE(m.head().count("To: "), 1);
     QCOMPARE(m.head().count("Received: "), 2);
     QCOMPARE(again->to()->addresses(), QVector<QByteArray>{"first@example.org"});
+    QVERIFY(again->date(false));
     const QVector<Defect> defects = decodedDefects(*again);
     QVERIFY2(defects.isEmpty(), qPrintable(kinds(defects)));
+}
+
+void WritingTest::domainsOutsideAsciiGoInAsciiForm()
+{
+    // RFC 5890: the IDNA form where there is one, else a domain literal.
+    Types::Mailbox idn;
+    Types::AddrSpec address;
+    address.local = QStringLiteral("info");
+    address.domain = QStringLiteral("bücher.example");
+    idn.setAddress(address);
+    QCOMPARE(idn.as7BitString("utf-8"), QByteArray("info@xn--bcher-kva.example"));
+    QCOMPARE(idn.addrSpec().asPrettyString(), QStringLiteral("info@bücher.example"));
 }
 
 void WritingTest::boundaryHeldByAPartIsReplaced_data()
