@@ -2,7 +2,6 @@
 
 #include "commandline.h"
 #include "commands.h"
-#include "diagnosticcount.h"
 #include "inputfile.h"
 #include "output.h"
 #include "progressbar.h"
@@ -123,7 +122,6 @@ int runScan(const QStringList &arguments)
                           QStringLiteral("unknown mbox variant '%1'").arg(commandLine.value(QStringLiteral("mbox"))));
     }
     const bool json = commandLine.isSet(QStringLiteral("json"));
-    std::unique_ptr<DiagnosticCounting> counting(json ? new DiagnosticCounting : nullptr);
     ScanFeed feed(commandLine.positional(), variant);
     const int progressSteps = 1000;
     ProgressBar progress(progressSteps);

@@ -1,5 +1,6 @@
 #include "scanfeed.h"
 
+#include "defectreport.h"
 #include "inputfile.h"
 #include "localnames.h"
 
@@ -28,6 +29,14 @@ bool ScanFeed::next(ScanItem &item)
             item.numberInSource = ++m_numberInSource;
             item.source = m_sources.at(m_source);
             item.format = m_reader->format();
+            item.progress = progress();
+            return true;
+        }
+        // An empty file holds no message (an empty mailbox is only empty).
+        if (m_reader && m_numberInSource == 0 && m_reader->format() == Ostrel::MailboxReader::SingleMessageFormat) {
+            m_reader.reset();
+            item.source = m_sources.at(m_source);
+            item.sourceError = noMessageError(item.source);
             item.progress = progress();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "scanformatter.h"
 
+#include "defectreport.h"
 #include "displaytext.h"
 #include "inputfile.h"
 #include "scanfeed.h"
@@ -52,10 +53,12 @@ ScanOutput ScanFormatter::format(const ScanItem &item)
     if (item.message.hasError()) {
         return failure(item, item.message.errorString());
     }
-    beforeParsing();
     const QSharedPointer<Ostrel::Message> message = item.message.toMessage();
     if (!message) {
         return failure(item, QStringLiteral("there is not enough memory to read it"));
+    }
+    if (holdsNoMessage(message.data())) {
+        return failure(item, QStringLiteral("it holds no message: no header field was found in it"));
     }
     ScanOutput output;
     output.progress = item.progress;

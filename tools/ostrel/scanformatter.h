@@ -29,8 +29,6 @@ public:
     ScanOutput failure(const ScanItem &item, const QString &reason);
 
 protected:
-    // Called on the formatter's thread just before the message is parsed.
-    virtual void beforeParsing() {}
     virtual QString messageLine(const ScanItem &item, Ostrel::Message &message) = 0;
     virtual QString failedLine(const ScanItem &item, const QString &reason) = 0;
 };

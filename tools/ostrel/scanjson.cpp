@@ -1,6 +1,5 @@
 #include "scanjson.h"
 
-#include "diagnosticcount.h"
 #include "displaytext.h"
 #include "jsonwriter.h"
 #include "localnames.h"
@@ -81,12 +80,11 @@ QJsonArray attachmentNames(Ostrel::Message &message)
     return names;
 }
 
-// The defects of the message. Until the library keeps typed defects, the
-// count is that of the diagnostics it wrote while parsing the message.
+// The defects that reading the message found (its heads and the structure
+// of its bodies; the bodies are not decoded, as 'ostrel lint' does).
 qint64 defectCount(Ostrel::Message &message)
 {
-    Q_UNUSED(message);
-    return DiagnosticCounting::count();
+    return message.subtreeDefects().size();
 }
 
 // The object on one line, every control character escaped.
@@ -101,11 +99,6 @@ QString oneLine(const QJsonObject &object)
 }
 
 } // namespace
-
-void ScanJsonWriter::beforeParsing()
-{
-    DiagnosticCounting::restart();
-}
 
 QString ScanJsonWriter::messageLine(const ScanItem &item, Ostrel::Message &message)
 {

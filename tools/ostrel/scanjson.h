@@ -8,12 +8,11 @@ namespace OstrelTool {
 /**
  * Makes the lines of 'ostrel scan --json': one JSON object per message on
  * one line (NDJSON), described in docs/json.md. A formatter of its own for
- * every thread; they need a DiagnosticCounting while they work.
+ * every thread.
  */
 class ScanJsonWriter : public ScanFormatter
 {
 protected:
-    void beforeParsing() override;
     QString messageLine(const ScanItem &item, Ostrel::Message &message) override;
     QString failedLine(const ScanItem &item, const QString &reason) override;
 };
