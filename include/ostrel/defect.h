@@ -28,7 +28,9 @@ class DefectPrivate;
  * one defect that counts them; the description and the offset are those
  * of the first.
  *
- * A value type with implicitly shared data; reentrant.
+ * A value type with implicitly shared data.
+ *
+ * \reentrant
  */
 class OSTREL_EXPORT Defect
 {
@@ -116,8 +118,11 @@ public:
     Defect();
     /** A defect of @p kind in @p area at @p offset (-1: not known) concerning @p header, counted once. */
     Defect(Kind kind, Area area, qsizetype offset, const QByteArray &header, const QString &description);
+    /** Makes a copy of \a other; the data is shared until one of them changes. */
     Defect(const Defect &other);
+    /** Makes this a copy of \a other and returns it. */
     Defect &operator=(const Defect &other);
+    /** Destroys the defect. */
     ~Defect();
 
     /** Returns the kind of fault. */
@@ -133,6 +138,7 @@ public:
 
     /** Returns how often the fault was seen at this place (1 or more). */
     int count() const;
+    /** Sets the number of faults this defect stands for to \a count. */
     void setCount(int count);
 
     /**
@@ -141,6 +147,7 @@ public:
      * node itself.
      */
     ContentIndex part() const;
+    /** Sets the path of the node the defect belongs to to \a part. */
     void setPart(const ContentIndex &part);
 
     /** Returns the stable name of @p kind ("missing-closing-delimiter"); empty for a value outside the enum. */
