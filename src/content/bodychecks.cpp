@@ -17,6 +17,30 @@ namespace {
 // RFC 2045 section 6.7 (5): encoded lines are no longer than 76 characters.
 constexpr int maximumQuotedPrintableLine = 76;
 
+// What a byte is in a base64 body (RFC 2045 section 6.8): a character of
+// the alphabet, padding, white space that decoders skip, or invalid.
+enum class Base64Class : unsigned char { Character, Padding, Space, Invalid };
+
+struct Base64Classes {
+    Base64Class table[256];
+    constexpr Base64Classes()
+        : table()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            const bool character = letter || (c >= '0' && c <= '9') || c == '+' || c == '/';
+            const bool space = c == '\n' || c == '\r' || c == ' ' || c == '\t';
+            table[c] = character ? Base64Class::Character
+                : c == '='       ? Base64Class::Padding
+                : space          ? Base64Class::Space
+                                 : Base64Class::Invalid;
+        }
+    }
+    Base64Class of(unsigned char c) const { return table[c]; }
+};
+
+constexpr Base64Classes base64Classes;
+
 class BodyChecker
 {
 public:
@@ -45,9 +69,19 @@ public:
         }
     }
 
+    // The 8-bit bytes of the body as it stands, found once for both checks that need them.
+    const ByteFind &rawEightBit()
+    {
+        if (!m_rawEightBitKnown) {
+            m_rawEightBit = findEightBitBytes(m_begin, m_end);
+            m_rawEightBitKnown = true;
+        }
+        return m_rawEightBit;
+    }
+
     void checkSevenBit(const char *encodingName)
     {
-        const ByteFind eightBit = findEightBitBytes(m_begin, m_end);
+        const ByteFind &eightBit = rawEightBit();
         add(Defect::EightBitUnder7Bit, eightBit, [&] {
             return QStringLiteral("the body is sent as %1 but holds 8-bit bytes (the first %2)")
                 .arg(QLatin1String(encodingName), hexByte(byteAt(eightBit.first)));
@@ -64,17 +98,17 @@ public:
         int characters = 0;
         int padding = 0;
         for (const char *p = m_begin; p != m_end; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (isBase64Character(c)) {
+            const Base64Class kind = base64Classes.of(static_cast<unsigned char>(*p));
+            if (kind == Base64Class::Character) {
                 // The decoder ends at the padding: what follows is not read.
                 if (padding > 0) {
                     misplacedPadding.note(p - m_begin);
                 } else {
                     ++characters;
                 }
-            } else if (c == '=') {
+            } else if (kind == Base64Class::Padding) {
                 ++padding;
-            } else if (c != '\n' && c != '\r' && c != ' ' && c != '\t') {
+            } else if (kind == Base64Class::Invalid) {
                 invalid.note(p - m_begin);
             }
         }
@@ -137,7 +171,8 @@ public:
 
     void checkUndeclaredEightBit(const QByteArray &decoded)
     {
-        const ByteFind eightBit = findEightBitBytes(decoded.constBegin(), decoded.constEnd());
+        const ByteFind eightBit = decoded.constData() == m_begin ? rawEightBit()
+                                                                 : findEightBitBytes(decoded.constBegin(), decoded.constEnd());
         if (eightBit.isFound()) {
             Defect defect(Defect::UndeclaredEightBitText, Defect::Body, -1, QByteArray(),
                           QStringLiteral("the text holds 8-bit characters (the first %1) but its charset is "
@@ -151,11 +186,6 @@ public:
     }
 
 private:
-    static bool isBase64Character(unsigned char c)
-    {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    }
-
     static bool isHexDigit(char c)
     {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -199,6 +229,8 @@ private:
     const char *const m_end;
     QVector<Defect> &m_defects;
     QByteArray m_charset;
+    ByteFind m_rawEightBit;
+    bool m_rawEightBitKnown = false;
 };
 
 const char *encodingName(Headers::contentEncoding encoding)

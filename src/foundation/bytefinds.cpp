@@ -2,6 +2,8 @@
 // so that clean text costs little.
 #include "foundation/bytefinds_p.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace Ostrel {
@@ -58,8 +60,23 @@ ByteFind findLongLines(const char *begin, const char *end, int maximum)
 
 ByteFind findEightBitBytes(const char *begin, const char *end)
 {
+    // Eight bytes at a time: their high bits mark the 8-bit bytes, the
+    // lowest set one the first of them.
+    constexpr quint64 highBits = 0x8080808080808080ULL;
     ByteFind found;
-    for (const char *p = begin; p != end; ++p) {
+    const char *p = begin;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        const quint64 high = qFromLittleEndian(word) & highBits;
+        if (high) {
+            if (found.count == 0) {
+                found.first = (p - begin) + qCountTrailingZeroBits(high) / 8;
+            }
+            found.count += qPopulationCount(high);
+        }
+    }
+    for (; p != end; ++p) {
         if (static_cast<unsigned char>(*p) >= 0x80) {
             found.note(p - begin);
         }
