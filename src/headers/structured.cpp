@@ -27,13 +27,19 @@ void Structured::from7BitString(const char *s, unsigned int len)
     }
     const char *cursor = s;
     // What the parse could read stays, also when it fails.
-    // A header without a value breaks no grammar; a message that needs
-    // the value says it is missing.
-    if (!parse(cursor, s + len, false) && !currentHeaderHasDefects() && !unreadValue(s, s + len).isEmpty()) {
+    if (parse(cursor, s + len, false) || currentHeaderHasDefects()) {
+        return;
+    }
+    if (!unreadValue(s, s + len).isEmpty()) {
         recordHeaderDefect(Defect::InvalidHeaderValue, cursor, [&] {
             return QStringLiteral("the value %1 does not follow the grammar of the header")
                 .arg(quotedExcerpt(s, s + len));
         });
+    } else if (type() != Headers::From::staticType() && type() != Headers::Date::staticType()) {
+        // An empty From or Date leaves a message without one, which its
+        // head reports; any other empty value is the header's fault.
+        recordHeaderDefect(Defect::InvalidHeaderValue, nullptr,
+                           [] { return QStringLiteral("the header has no value"); });
     }
 }
 

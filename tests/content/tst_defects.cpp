@@ -190,6 +190,9 @@ void DefectsTest::everyKind_data()
     QTest::newRow("content type that is no type")
         << mime + "Content-Type: just-garbage\n\nbody\n" << Defect::InvalidHeaderValue << QString()
         << QByteArray("Content-Type") << Defect::Head;
+    QTest::newRow("an empty MIME-Version")
+        << QByteArray("From: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nMIME-Version:\n\nbody\n")
+        << Defect::InvalidHeaderValue << QString() << QByteArray("MIME-Version") << Defect::Head;
     QTest::newRow("two mailboxes in Sender")
         << mime + "Sender: a@example.org, b@example.org\n\nbody\n" << Defect::InvalidHeaderValue << QString()
         << QByteArray("Sender") << Defect::Head;
