@@ -127,10 +127,13 @@ public:
                                     QStringLiteral("the base64 data ends with a lone character, which "
                                                    "encodes no byte; it was dropped")));
         } else if (!misplacedPadding.isFound() && padding != (remainder == 0 ? 0 : 4 - remainder)) {
-            m_defects.append(Defect(Defect::InvalidBase64Padding, Defect::Body, -1, QByteArray(),
-                                    QStringLiteral("the base64 data ends with %1 padding \"=\" where it needs %2")
-                                        .arg(padding)
-                                        .arg(remainder == 0 ? 0 : 4 - remainder)));
+            const int needed = remainder == 0 ? 0 : 4 - remainder;
+            const QString description =
+                padding == 0 ? QStringLiteral("the base64 data ends without the padding it needs (%1 \"=\")").arg(needed)
+                             : QStringLiteral("the base64 data ends with %1 padding \"=\" where it needs %2")
+                                   .arg(padding)
+                                   .arg(needed);
+            m_defects.append(Defect(Defect::InvalidBase64Padding, Defect::Body, -1, QByteArray(), description));
         }
     }
 

@@ -4,29 +4,34 @@
 #include "commands.h"
 #include "defectreport.h"
 #include "inputfile.h"
+#include "jsonwriter.h"
 #include "output.h"
 
 #include <ostrel/content.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace OstrelTool {
 
 namespace {
 
-QByteArray lintJson(const QVector<DefectReport> &reports)
+// Written as it goes, through the writer that escapes every control character.
+void writeLintJson(const QVector<DefectReport> &reports)
 {
-    QJsonArray defects;
+    JsonWriter writer(&writeOutputBytes, JsonWriter::Layout::Indented);
+    writer.beginObject();
+    writer.writeName(QStringLiteral("defects"));
+    writer.beginArray();
     for (const DefectReport &report : reports) {
-        defects.append(defectReportToJson(report));
+        writer.writeValue(defectReportToJson(report));
     }
-    QJsonObject document;
-    document.insert(QStringLiteral("format"), QStringLiteral("ostrel-lint"));
-    document.insert(QStringLiteral("version"), 1);
-    document.insert(QStringLiteral("defects"), defects);
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    writer.endArray();
+    writer.writeName(QStringLiteral("format"));
+    writer.writeValue(QStringLiteral("ostrel-lint"));
+    writer.writeName(QStringLiteral("version"));
+    writer.writeValue(1);
+    writer.endObject();
+    writer.finish();
 }
 
 } // namespace
@@ -58,7 +63,7 @@ int runLint(const QStringList &arguments)
     }
     const QVector<DefectReport> reports = reportDefects(message.get());
     if (commandLine.isSet(QStringLiteral("json"))) {
-        writeOutputBytes(lintJson(reports));
+        writeLintJson(reports);
     } else {
         QString text;
         for (const DefectReport &report : reports) {
