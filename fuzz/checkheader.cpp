@@ -63,8 +63,8 @@ bool hasYearBeyondWriting(const Base *h)
 bool hasEmptyAddressHalf(const Base *h, const QByteArray &value)
 {
     if (dynamic_cast<const ReturnPath *>(h)) {
-        // the path, written as "<" addr-spec ">"
-        return value.startsWith("<@") || (value.size() > 2 && !value.contains('@'));
+        // the path, written as "<" addr-spec ">"; an "@" in a quoted local part is none
+        return value.startsWith("<@") || (value.size() > 2 && !value.mid(value.lastIndexOf('"') + 1).contains('@'));
     }
     const QVector<Ostrel::Types::Mailbox> mailboxes = mailboxesOf(h);
     for (const Ostrel::Types::Mailbox &mailbox : mailboxes) {
@@ -177,6 +177,25 @@ bool settlesOnly(const Base *h)
     return dynamic_cast<const Generics::PhraseList *>(h) || dynamic_cast<const Generics::Parametrized *>(h);
 }
 
+// A Date that is no date-time and an address header that holds no
+// address keep their text, control characters as spaces and 8-bit words
+// in encoded-words: so changed, the next reading may read a date or
+// addresses in it, which are written in their own form. It only has to
+// settle.
+bool keptUnread(const Base *h, const QByteArray &value)
+{
+    if (value.isEmpty()) {
+        return false;
+    }
+    if (const auto *date = dynamic_cast<const Date *>(h)) {
+        return !date->dateTime().isValid();
+    }
+    if (dynamic_cast<const Generics::MailboxList *>(h) || dynamic_cast<const Generics::AddressList *>(h)) {
+        return mailboxesOf(h).isEmpty();
+    }
+    return false;
+}
+
 QVector<QByteArray> namedGroups(const Newsgroups *h)
 {
     QVector<QByteArray> groups = h->groups();
@@ -241,7 +260,7 @@ void checkNamed(const char *name, const QByteArray &input)
         const bool spaceRuns = onlyNameSpacesDiffer(h.get(), reread.get());
         if (sameNamedGroups(h.get(), reread.get())) {
             // nothing lost but empty group names
-        } else if (settlesOnly(h.get())) {
+        } else if (settlesOnly(h.get()) || keptUnread(h.get(), value)) {
             requireSettles(name, again, shown);
         } else {
             FUZZ_REQUIRE(spaceRuns || onlyCharsetCaseDiffers(value, again), shown);

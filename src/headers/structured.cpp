@@ -8,6 +8,8 @@
 
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace Ostrel {
 namespace Headers {
 namespace Generics {
@@ -62,12 +64,15 @@ void Structured::fromUnicodeString(const QString &s, const QByteArray &b)
 
 namespace {
 
-// The bytes as text: UTF-8 when they are UTF-8, else ISO-8859-1.
-QString bytesAsText(const QByteArray &bytes)
+bool is8Bit(char c)
 {
-    QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0 && state.remainingChars == 0 ? utf8 : QString::fromLatin1(bytes);
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The RFC 5322 specials, which an encoded word leaves outside at its ends.
+bool isSpecial(char c)
+{
+    return std::strchr("()<>[]:;@\\,.\"", c) != nullptr && c != '\0';
 }
 
 } // namespace
@@ -75,16 +80,69 @@ QString bytesAsText(const QByteArray &bytes)
 QByteArray unreadValue(const char *begin, const char *end)
 {
     QByteArray kept(begin, int(end - begin));
+    bool changed = false;
     for (char &c : kept) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
             c = ' ';
+            changed = true;
         }
+        changed = changed || u >= 0x80;
     }
-    // 8-bit bytes and text that looks like an encoded-word go in
-    // encoded-words: written raw, they would be read where the first
-    // reading had stopped before them.
-    return toEncodedWords(bytesAsText(kept.trimmed()), QByteArrayLiteral("utf-8"), false, false);
+    kept = kept.trimmed();
+    if (!changed) {
+        // As it stands: read again, the same bytes are read the same way.
+        return kept;
+    }
+    // Control bytes become spaces and 8-bit bytes go in encoded-words, and
+    // so changed the value may be read where the first reading stopped:
+    // text in it that looks like an encoded-word is encoded too, lest it
+    // be decoded then. Each word that needs it goes in an encoded-word,
+    // the specials at its ends left outside it; the rest stays as it is,
+    // so that the value written reads back and is written again the same.
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(kept.constData(), kept.size(), &state);
+    const bool utf8 = state.invalidChars == 0 && state.remainingChars == 0;
+    QByteArray result;
+    result.reserve(kept.size() * 2);
+    const char *p = kept.constData();
+    const char *const stop = p + kept.size();
+    while (p < stop) {
+        if (*p == ' ') {
+            result += *p++;
+            continue;
+        }
+        const char *wordEnd = p;
+        bool encode = false;
+        while (wordEnd < stop && *wordEnd != ' ') {
+            encode = encode || is8Bit(*wordEnd) || (*wordEnd == '=' && wordEnd + 1 < stop && wordEnd[1] == '?');
+            ++wordEnd;
+        }
+        if (encode) {
+            // The specials at the ends stay outside, unless nothing else is left.
+            const char *coreBegin = p;
+            while (coreBegin < wordEnd && isSpecial(*coreBegin)) {
+                ++coreBegin;
+            }
+            const char *coreEnd = wordEnd;
+            while (coreEnd > coreBegin && isSpecial(coreEnd[-1])) {
+                --coreEnd;
+            }
+            if (coreBegin == coreEnd) {
+                coreBegin = p;
+                coreEnd = wordEnd;
+            }
+            const QByteArray core(coreBegin, int(coreEnd - coreBegin));
+            const QString text = utf8 ? QString::fromUtf8(core) : QString::fromLatin1(core);
+            result.append(p, int(coreBegin - p));
+            result += toEncodedWordsWhole(text, QByteArrayLiteral("utf-8"));
+            result.append(coreEnd, int(wordEnd - coreEnd));
+        } else {
+            result.append(p, int(wordEnd - p));
+        }
+        p = wordEnd;
+    }
+    return result;
 }
 
 Address::Address()
