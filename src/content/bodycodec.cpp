@@ -10,6 +10,7 @@
 
 #include "content/content_p.h"
 #include "content/textcharset_p.h"
+#include "foundation/unicodetext_p.h"
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
@@ -237,7 +238,7 @@ void Content::fromUnicodeString(const QString &s)
 {
     Q_D(Content);
     QTextCodec *codec = codecForBody(contentType(true));
-    d->body = codec->fromUnicode(s);
+    d->body = fromUnicodeText(codec, s);
     d->bodyCheckPending = false;
     contentTransferEncoding(true)->setDecoded(true);
 }

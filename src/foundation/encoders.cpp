@@ -33,7 +33,7 @@ struct ConvertedText {
 QByteArray convertWithoutHeader(QTextCodec *codec, const QChar *text, int length, int *invalidChars = nullptr)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QByteArray bytes = codec->fromUnicode(text, length, &state);
+    const QByteArray bytes = fromUnicodeText(codec, text, length, &state);
     if (invalidChars) {
         *invalidChars = state.invalidChars;
     }

@@ -15,4 +15,24 @@ QString withLoneSurrogatesReplaced(const QString &text)
     return result;
 }
 
+QByteArray fromUnicodeText(const QTextCodec *codec, const QChar *text, int length, QTextCodec::ConverterState *state)
+{
+    QByteArray bytes = codec->fromUnicode(text, length, state);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // MIBenums of UTF-32BE, UTF-32LE and UTF-32 (IANA character set registry)
+    const int mib = codec->mibEnum();
+    if (mib == 1017 || mib == 1018 || mib == 1019) {
+        int pairs = 0;
+        for (int i = 0; i + 1 < length; ++i) {
+            if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+                ++pairs;
+                ++i;
+            }
+        }
+        bytes.chop(4 * pairs);
+    }
+#endif
+    return bytes;
+}
+
 } // namespace Ostrel

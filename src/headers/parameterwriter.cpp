@@ -67,7 +67,7 @@ QByteArray inCharset(const QString &text, const QTextCodec *codec)
         return text.toUtf8();
     }
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(text.constData(), text.size(), &state);
+    return fromUnicodeText(codec, text, &state);
 }
 
 // The charset named in an extended value: us-ascii for ASCII text (which

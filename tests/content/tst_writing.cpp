@@ -94,7 +94,10 @@ private Q_SLOTS:
     void fieldNamesAreChecked();
     void noTextBecomesAField();
     void headersThatStandOnceAreWrittenOnce();
+    void unreadValuesAreKept_data();
+    void unreadValuesAreKept();
     void domainsOutsideAsciiGoInAsciiForm();
+    void utf32WritesOnlyItsCharacters();
     void boundaryHeldByAPartIsReplaced_data();
     void boundaryHeldByAPartIsReplaced();
     void unusedBoundaryStays();
@@ -356,6 +359,54 @@ void WritingTest::headersThatStandOnceAreWrittenOnce()
     QVERIFY2(defects.isEmpty(), qPrintable(kinds(defects)));
 }
 
+void WritingTest::unreadValuesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("nameReadBack");
+
+    // An empty angle address: no address, and the value stays unread when
+    // written again.
+    QTest::newRow("7-bit, as it stands") << QByteArray("Reply-To: \"Klaus H.\" <>")
+                                         << QByteArray("\"Klaus H.\" <>") << QString();
+    QTest::newRow("an encoded-word stays one") << QByteArray("Reply-To: =?utf-8?q?Kl=C3=A4us?= <>")
+                                               << QByteArray("=?utf-8?q?Kl=C3=A4us?= <>") << QString();
+    // The quotes stay outside the encoded-word of the 8-bit word.
+    QTest::newRow("an 8-bit word in quotes") << QByteArray("Reply-To: \"KLAUS- H\xC3\x84NSCHEL\" <>")
+                                             << QByteArray("\"KLAUS- =?utf-8?B?SMOETlNDSEVM?=\" <>") << QString();
+    // Control bytes become spaces, and then the mailbox can be read: an
+    // encoded-word look-alike in it, not decoded in the first reading, is
+    // written as text.
+    QTest::newRow("control bytes and a look-alike")
+        << QByteArray("To: \x01=?x-unknown?q?Fouch=E9?= <a@example.org>")
+        << QByteArray("=?utf-8?B?PT94LXVua25vd24/cT9Gb3VjaD1FOT89?= <a@example.org>")
+        << QStringLiteral("=?x-unknown?q?Fouch=E9?=");
+}
+
+void WritingTest::unreadValuesAreKept()
+{
+    // A value that cannot be read is written back as it stands, in 7-bit
+    // form; read again, it gives the same bytes or the mailbox it held.
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, nameReadBack);
+    const int colon = line.indexOf(':');
+    const QByteArray name = line.left(colon);
+    std::unique_ptr<Headers::Base> header(Headers::createHeader(name));
+    QVERIFY(header);
+    header->from7BitString(line.mid(colon + 2));
+    QCOMPARE(header->as7BitString(false), written);
+    std::unique_ptr<Headers::Base> again(Headers::createHeader(name));
+    again->from7BitString(written);
+    if (nameReadBack.isNull()) {
+        QCOMPARE(again->as7BitString(false), written);
+    } else {
+        const auto *list = dynamic_cast<Headers::Generics::AddressList *>(again.get());
+        QVERIFY(list);
+        QCOMPARE(list->displayNames(), QStringList{nameReadBack});
+    }
+}
+
 void WritingTest::domainsOutsideAsciiGoInAsciiForm()
 {
     // RFC 5890: the IDNA form where there is one, else a domain literal.
@@ -366,6 +417,25 @@ void WritingTest::domainsOutsideAsciiGoInAsciiForm()
     idn.setAddress(address);
     QCOMPARE(idn.as7BitString("utf-8"), QByteArray("info@xn--bcher-kva.example"));
     QCOMPARE(idn.addrSpec().asPrettyString(), QStringLiteral("info@bücher.example"));
+}
+
+void WritingTest::utf32WritesOnlyItsCharacters()
+{
+    // Qt 5's UTF-32 converters leave four unwritten bytes at the end for
+    // each character outside the BMP: none of them may reach a message.
+    const QString text = QString::fromUcs4(U"a\U0001F600b");
+    Content part;
+    part.contentType()->setMimeType("text/plain");
+    part.contentType()->setCharset("utf-32le");
+    part.fromUnicodeString(text);
+    // with a byte order mark or without, as the Qt version writes it
+    const QByteArray characters = QByteArray::fromHex("6100000000f6010062000000");
+    const QByteArray body = part.body();
+    QVERIFY2(body == characters || body == QByteArray::fromHex("fffe0000") + characters, body.toHex().constData());
+
+    Headers::Subject subject;
+    subject.fromUnicodeString(text, "utf-32le");
+    QCOMPARE(subject.as7BitString(false).toLower(), QByteArray("=?utf-32le?b?yqaaaad2aqbiaaaa?="));
 }
 
 void WritingTest::boundaryHeldByAPartIsReplaced_data()
