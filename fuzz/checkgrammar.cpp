@@ -189,7 +189,7 @@ void headerAndBody(const QByteArray &input)
         FUZZ_REQUIRE(body.isEmpty(), input);
         rebuilt = head;
     } else {
-        rebuilt = head + '\n' + (body.startsWith('\n') ? body.mid(1) : body);
+        rebuilt = head + '\n' + body;
     }
     FUZZ_REQUIRE(rebuilt == input, input + "\n => " + head + "|" + body);
 

@@ -76,16 +76,11 @@ QByteArray Content::encodedContent(bool useCrLf)
     QByteArray e = d->head;
     const QByteArray b = encodedBody();
 
-    // Keep exactly the empty lines that were read between head and body
-    // (see HeaderParsing::extractHeaderAndBody).
-    if (!e.endsWith("\n\n") && !b.startsWith("\n\n")) {
-        if (e.endsWith('\n')) {
-            if (!b.startsWith('\n')) {
-                e += '\n';
-            }
-        } else {
-            e += '\n';
-        }
+    // The empty line between head and body (RFC 5322 section 2.1); the
+    // body holds exactly the bytes after it (HeaderParsing::
+    // extractHeaderAndBody), so that what was read is written back.
+    if (!e.endsWith("\n\n") && !(e.endsWith('\n') && d->writtenBodyOpensWithLineFeed(this))) {
+        e += '\n';
     }
     e += b;
     return useCrLf ? LFtoCRLF(e) : e;
@@ -135,6 +130,16 @@ QByteArray Content::encodedBody()
         }
     }
     return out;
+}
+
+// A multipart body without a preamble is written from the line feed before
+// its first delimiter line (RFC 2046 section 5.1.1: that line break belongs
+// to the delimiter). It stands for the empty line after the head, unless the
+// body was read with an empty line of its own before that delimiter.
+bool ContentPrivate::writtenBodyOpensWithLineFeed(const Content *q) const
+{
+    return !frozen && body.isEmpty() && !children.isEmpty() && preamble.isEmpty() && !emptyPreambleLine
+        && !(encapsulatedMessage && q->bodyIsMessage());
 }
 
 // --- decoding ----------------------------------------------------------

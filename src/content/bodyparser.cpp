@@ -71,6 +71,7 @@ bool ContentPrivate::parseMultipart(Content *q, int depth, ParseState &state)
     }
     d->preamble = splitter.preamble;
     d->epilogue = splitter.epilogue;
+    d->emptyPreambleLine = splitter.preamble.isEmpty() && d->body.startsWith('\n');
 
     // RFC 2046 section 5.1.4: the members of an alternative are versions
     // of one content.

@@ -161,6 +161,7 @@ void ContentPrivate::parseAtDepth(Content *q, int depth, ParseState &state)
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
+    d->emptyPreambleLine = false;
 
     // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii.
     Headers::ContentType *ct = q->contentType(true);
@@ -209,6 +210,7 @@ void Content::clear()
     clearContents(true);
     d->head.clear();
     d->body.clear();
+    d->emptyPreambleLine = false;
 }
 
 void Content::clearContents(bool del)
@@ -442,6 +444,7 @@ void Content::removeContent(Content *content, bool del)
     ld->headers.clear();
     d->body = ld->body;
     d->preamble = ld->preamble;
+    d->emptyPreambleLine = ld->emptyPreambleLine;
     d->epilogue = ld->epilogue;
     d->children = ld->children;
     ld->children.clear();

@@ -21,7 +21,7 @@ constexpr int MaximumNestingDepth = 256;
 class ContentPrivate
 {
 public:
-    ContentPrivate() : frozen(false) {}
+    ContentPrivate() : frozen(false), emptyPreambleLine(false) {}
 
     QByteArray head;
     QByteArray body;
@@ -33,6 +33,9 @@ public:
     QSharedPointer<Message> encapsulatedMessage;
     QVector<Headers::Base *> headers;
     bool frozen : 1;
+    // A multipart body read with an empty line and no preamble text before
+    // its first delimiter line; see writtenBodyOpensWithLineFeed().
+    bool emptyPreambleLine : 1;
 
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
@@ -56,6 +59,9 @@ public:
     // bodycodec.cpp: transfer-decodes a text body in place; false for any
     // other body, which is left alone.
     static bool decodeBodyInPlace(Content *q);
+    // Whether encodedBody() opens with the line feed of the multipart layout
+    // ("\n--boundary") that stands for the empty line after the head.
+    bool writtenBodyOpensWithLineFeed(const Content *q) const;
 };
 
 } // namespace Ostrel

@@ -250,12 +250,11 @@ void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteAr
         header = content;
         return;
     }
+    // The body is every byte after the empty line, further empty lines
+    // included (RFC 5322 section 2.1); Content::encodedContent() writes the
+    // one empty line back.
     header = content.left(separator + 1);
     body = content.mid(separator + 2);
-    // keep the count of empty lines when the entity is written back
-    if (body.startsWith('\n')) {
-        body.prepend('\n');
-    }
 }
 
 Headers::Base *extractFirstHeader(QByteArray &head)

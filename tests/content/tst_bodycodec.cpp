@@ -47,6 +47,8 @@ private Q_SLOTS:
     void encodedContentWithCrLf();
     void separator_data();
     void separator();
+    void bodyAfterEmptyLines_data();
+    void bodyAfterEmptyLines();
     void lineCount();
     void sizeOfBase64Body();
     void storageSize();
@@ -122,6 +124,8 @@ void BodyCodecTest::decodedContent_data()
                                             << QByteArray("plain\n\n") << QByteArray("plain\n\n");
     QTest::newRow("binary stays as it is") << QByteArray("binary")
                                             << QByteArray("raw\n") << QByteArray("raw\n");
+    QTest::newRow("a body that starts with an empty line keeps it") << QByteArray("binary")
+                                            << QByteArray("\nraw\n") << QByteArray("\nraw\n");
     QTest::newRow("x-uuencode decodes the data lines") << QByteArray("x-uuencode")
                                             << QByteArray("begin 644 f\n#86)C\n`\nend\n") << QByteArray("abc");
 }
@@ -213,12 +217,52 @@ void BodyCodecTest::separator_data()
     QTest::newRow("three empty lines") << QByteArray("Subject: s\n\n\n\nbody\n");
     QTest::newRow("no head") << QByteArray("\nbody\n");
     QTest::newRow("no body") << QByteArray("Subject: s\n\n");
+    QTest::newRow("multipart opening with its delimiter")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n\none\n--b--\n");
+    QTest::newRow("multipart with an empty line before its delimiter")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n\n--b\n\none\n--b--\n");
+    QTest::newRow("multipart with a preamble after an empty line")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n\npre\n--b\n\none\n--b--\n");
+    QTest::newRow("part whose body starts with an empty line")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\nA: 1\n\n\none\n--b--\n");
+    QTest::newRow("encapsulated message without a head")
+        << QByteArray("Content-Type: message/rfc822\n\n\nbody\n");
 }
 
 void BodyCodecTest::separator()
 {
     QFETCH(QByteArray, raw);
     auto c = parsedContent(raw);
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+// The bytes after the empty line that ends a head are the body, however
+// many empty lines follow it (RFC 5322 section 2.1).
+void BodyCodecTest::bodyAfterEmptyLines_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("message") << QByteArray("Subject: s\n\n\nbody\n") << QString() << QByteArray("\nbody\n");
+    QTest::newRow("multipart member")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                      "Content-Type: application/octet-stream\n\n\n\ndata\n--b--\n")
+        << QStringLiteral("1") << QByteArray("\n\ndata");
+    QTest::newRow("encapsulated message")
+        << QByteArray("Content-Type: message/rfc822\n\nSubject: inner\n\n\ninner body\n")
+        << QStringLiteral("1") << QByteArray("\ninner body\n");
+}
+
+void BodyCodecTest::bodyAfterEmptyLines()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, decoded);
+    auto c = parsedContent(raw);
+    Content *node = path.isEmpty() ? c.get() : c->content(ContentIndex(path));
+    QVERIFY(node);
+    QCOMPARE(node->body(), decoded);
+    QCOMPARE(node->decodedContent(), decoded);
     QCOMPARE(c->encodedContent(), raw);
 }
 

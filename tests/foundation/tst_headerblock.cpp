@@ -67,8 +67,10 @@ void HeaderBlockTest::extractHeaderAndBody_data()
     QTest::newRow("leading line feed: no head") << QByteArray("\nbody text") << QByteArray() << QByteArray("body text");
     QTest::newRow("no empty line: all head") << QByteArray("To: a@b\nSubject: x\n") << QByteArray("To: a@b\nSubject: x\n")
                                              << QByteArray();
-    QTest::newRow("three line feeds keep two before the body") << QByteArray("To: a@b\n\n\nbody")
-                                                               << QByteArray("To: a@b\n") << QByteArray("\n\nbody");
+    QTest::newRow("a body that starts with an empty line keeps it") << QByteArray("To: a@b\n\n\nbody")
+                                                                     << QByteArray("To: a@b\n") << QByteArray("\nbody");
+    QTest::newRow("a body of empty lines is kept whole") << QByteArray("To: a@b\n\n\n\n")
+                                                         << QByteArray("To: a@b\n") << QByteArray("\n\n");
     QTest::newRow("empty content") << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("NUL bytes in the body are kept") << QByteArray("A: b\n\nx\0y", 9) << QByteArray("A: b\n")
                                                     << QByteArray("x\0y", 3);
