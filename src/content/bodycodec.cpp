@@ -158,8 +158,9 @@ QByteArray Content::decodedContent()
     QByteArray result;
     switch (cte->encoding()) {
     case Headers::EncodingQuotedPrintable:
+        // RFC 2045 section 6.7: an encoded line break is a line break of the
+        // data, the last one too.
         result = Tamber::quotedPrintableDecode(d->body);
-        chopOneFinalLineFeed(result);
         break;
     case Headers::EncodingBase64:
         result = decodeBase64Stream(d->body);

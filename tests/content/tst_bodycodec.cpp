@@ -118,8 +118,11 @@ void BodyCodecTest::decodedContent_data()
                                             << QByteArray("AAEC/w==\n") << QByteArray("\x00\x01\x02\xff", 4);
     QTest::newRow("base64 of text ending in a line feed keeps it") << QByteArray("base64")
                                             << QByteArray("bGluZQo=\n") << QByteArray("line\n");
-    QTest::newRow("quoted-printable drops one final line feed") << QByteArray("quoted-printable")
-                                            << QByteArray("a=3Db\n\n") << QByteArray("a=b\n");
+    QTest::newRow("quoted-printable keeps the final line break") << QByteArray("quoted-printable")
+                                            << QByteArray("a=3Db\n\n") << QByteArray("a=b\n\n");
+    QTest::newRow("quoted-printable soft break at the end leaves no line break")
+                                            << QByteArray("quoted-printable")
+                                            << QByteArray("a=3Db=\n") << QByteArray("a=b");
     QTest::newRow("7bit is held decoded and comes back as it is") << QByteArray("7bit")
                                             << QByteArray("plain\n\n") << QByteArray("plain\n\n");
     QTest::newRow("binary stays as it is") << QByteArray("binary")
