@@ -40,6 +40,14 @@ bool holdsSinglePart(const ContentPrivate *d)
     return false;
 }
 
+// Whether @p node is a member of a multipart/digest.
+bool isDigestMember(Content *node)
+{
+    Content *parent = node->parent();
+    const Headers::ContentType *ct = parent ? parent->contentType(false) : nullptr;
+    return ct && ct->isMultipart() && ct->isSubtype("digest");
+}
+
 } // namespace
 
 void ContentPrivate::releaseEncapsulatedMessage()
@@ -163,11 +171,16 @@ void ContentPrivate::parseAtDepth(Content *q, int depth, ParseState &state)
     d->releaseEncapsulatedMessage();
     d->emptyPreambleLine = false;
 
-    // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii.
+    // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii,
+    // except in a digest (RFC 2046 section 5.1.5), where it means message/rfc822.
     Headers::ContentType *ct = q->contentType(true);
     if (ct->isEmpty()) {
-        ct->setMimeType(QByteArrayLiteral("text/plain"));
-        ct->setCharset(QByteArrayLiteral("us-ascii"));
+        if (isDigestMember(q)) {
+            ct->setMimeType(QByteArrayLiteral("message/rfc822"));
+        } else {
+            ct->setMimeType(QByteArrayLiteral("text/plain"));
+            ct->setCharset(QByteArrayLiteral("us-ascii"));
+        }
     }
 
     parseBody(q, depth, state);
@@ -481,7 +494,9 @@ bool Content::bodyIsMessage() const
     // the same name.
     const auto *ct = dynamic_cast<const Headers::ContentType *>(
         headerByType(Headers::ContentType::staticType()));
-    return ct && ct->mimeType().toLower() == "message/rfc822";
+    // RFC 6532 section 3.7: message/global is a message/rfc822 that may
+    // carry UTF-8 in its header fields.
+    return ct && (ct->isMimeType("message/rfc822") || ct->isMimeType("message/global"));
 }
 
 QSharedPointer<Message> Content::bodyAsMessage() const

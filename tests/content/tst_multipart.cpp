@@ -82,6 +82,7 @@ private Q_SLOTS:
     void unsplittableBecomesText_data();
     void unsplittableBecomesText();
     void memberWithoutContentType();
+    void digestMembers();
     void encapsulatedMessage_data();
     void encapsulatedMessage();
     void bodyAsMessageOfOtherTypes();
@@ -247,10 +248,41 @@ void MultipartTest::unsplittableBecomesText()
 
 void MultipartTest::memberWithoutContentType()
 {
-    auto c = parsedContent("Content-Type: multipart/digest; boundary=b\n\n--b\n\nno headers\n--b--\n");
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n\nno headers\n--b--\n");
     Content *member = c->contents().at(0);
     QCOMPARE(member->contentType(false)->mimeType(), QByteArray("text/plain"));
     QCOMPARE(member->contentType(false)->charset(), QByteArray("us-ascii"));
+}
+
+// RFC 2046 section 5.1.5: in a digest, a member without Content-Type is a
+// message/rfc822, and is read as the message it holds.
+void MultipartTest::digestMembers()
+{
+    const QByteArray raw = "Content-Type: Multipart/Digest; boundary=b\n\n"
+                           "--b\n\nSubject: first\n\none\n"
+                           "--b\nContent-Type: text/plain\n\nnot a message\n"
+                           "--b\n\nSubject: third\nContent-Type: multipart/mixed; boundary=c\n\n"
+                           "--c\n\ninner\n--c--\n\n"
+                           "--b--\n";
+    auto c = parsedContent(raw);
+    const auto members = c->contents();
+    QCOMPARE(members.size(), 3);
+    QCOMPARE(members.at(0)->contentType(false)->mimeType(), QByteArray("message/rfc822"));
+    QSharedPointer<Message> first = members.at(0)->bodyAsMessage();
+    QVERIFY(first);
+    QCOMPARE(first->subject(false)->asUnicodeString(), QStringLiteral("first"));
+    QCOMPARE(first->body(), QByteArray("one"));
+    QCOMPARE(members.at(1)->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QVERIFY(!members.at(1)->bodyIsMessage());
+    QSharedPointer<Message> third = members.at(2)->bodyAsMessage();
+    QVERIFY(third);
+    QCOMPARE(third->contents().size(), 1);
+    QCOMPARE(third->contents().at(0)->body(), QByteArray("inner"));
+    QCOMPARE(c->encodedContent(), raw);
+
+    // Parsed again on its own, a member keeps the digest's default.
+    members.at(0)->parse();
+    QVERIFY(members.at(0)->bodyAsMessage());
 }
 
 void MultipartTest::encapsulatedMessage_data()
@@ -259,6 +291,7 @@ void MultipartTest::encapsulatedMessage_data()
     QTest::newRow("lower case") << QByteArray("message/rfc822");
     QTest::newRow("upper case") << QByteArray("MESSAGE/RFC822");
     QTest::newRow("mixed case") << QByteArray("Message/Rfc822");
+    QTest::newRow("message/global (RFC 6532 section 3.7)") << QByteArray("message/global");
 }
 
 void MultipartTest::encapsulatedMessage()
