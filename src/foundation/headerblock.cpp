@@ -1,4 +1,4 @@
-// A raw head (RFC 2822 section 2.2: header lines ended by "\n") cut into
+// A raw head (RFC 5322 section 2.2: header lines ended by "\n") cut into
 // header objects, and the split of an entity into head and body.
 #include "foundation/headerblock_p.h"
 
@@ -51,20 +51,20 @@ bool equalsIgnoringCase(const char *a, const char *b, int length)
     return true;
 }
 
-int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle)
+int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle, int from)
 {
     const int last = haystack.size() - needle.size();
     const char first = asciiLower(needle.at(0));
     if (!isAsciiLetter(first)) {
         // One spelling of the first byte: memchr finds the candidates.
-        for (int i = indexOfByte(haystack, first, 0); i >= 0 && i <= last; i = indexOfByte(haystack, first, i + 1)) {
+        for (int i = indexOfByte(haystack, first, from); i >= 0 && i <= last; i = indexOfByte(haystack, first, i + 1)) {
             if (equalsIgnoringCase(haystack.constData() + i + 1, needle.constData() + 1, needle.size() - 1)) {
                 return i;
             }
         }
         return -1;
     }
-    for (int i = 0; i <= last; ++i) {
+    for (int i = from; i <= last; ++i) {
         if (asciiLower(haystack.at(i)) == first
             && equalsIgnoringCase(haystack.constData() + i, needle.constData(), needle.size())) {
             return i;
@@ -140,13 +140,63 @@ std::unique_ptr<Headers::Base> makeHeader(const char *name, int length)
 
 } // namespace
 
-Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
+namespace {
+
+// The end of the line at `pos` with its continuation lines: the line feed
+// that no fold follows, or the end of the head.
+int endOfLineAndFolds(const QByteArray &head, int pos)
+{
+    const int n = head.size();
+    for (int lineFeed = indexOfByte(head, '\n', pos);; lineFeed = indexOfByte(head, '\n', lineFeed + 1)) {
+        if (lineFeed < 0) {
+            return n;
+        }
+        if (lineFeed == n - 1 || !continuesAfter(head, lineFeed)) {
+            return lineFeed;
+        }
+    }
+}
+
+// field = field-name ":" ...; obs-optional lets white space stand before
+// the colon (RFC 5322 sections 2.2 and 4.5). The colon of the field that
+// starts at `pos`, or -1 when its first line has none: such a line is no
+// field.
+int colonOfField(const QByteArray &head, int pos)
 {
     const int colon = indexOfByte(head, ':', pos);
-    if (pos < 0 || colon < 0) {
+    if (colon < 0) {
+        return -1;
+    }
+    const int lineFeed = indexOfByte(head, '\n', pos);
+    return lineFeed >= 0 && lineFeed < colon ? -1 : colon;
+}
+
+int endOfName(const QByteArray &head, int pos, int colon)
+{
+    int end = colon;
+    while (end > pos && isWsp(head.at(end - 1))) {
+        --end;
+    }
+    return end;
+}
+
+} // namespace
+
+Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
+{
+    if (pos < 0 || pos >= head.size()) {
+        end = head.size();
         return nullptr;
     }
-    // one space after the colon belongs to the separator (RFC 2822 section 2.2)
+    const int colon = colonOfField(head, pos);
+    if (colon < 0) {
+        // A line without a colon (an mbox "From " line, say) is no field,
+        // and its continuation lines go with it. This is the one place
+        // where such lines are dropped.
+        end = endOfLineAndFolds(head, pos);
+        return nullptr;
+    }
+    // one space after the colon belongs to the separator (RFC 5322 section 2.2)
     int valueStart = colon + 1;
     if (valueStart < head.size() - 1 && head.at(valueStart) == ' ') {
         ++valueStart;
@@ -154,7 +204,7 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     bool folded = false;
     end = findValueEnd(head, valueStart, &folded);
 
-    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, colon - pos);
+    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, endOfName(head, pos, colon) - pos);
     const char *value = head.constData() + valueStart;
     const auto valueLength = static_cast<unsigned int>(end - valueStart);
     if (folded) {
@@ -172,28 +222,49 @@ QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head)
     int pos = 0;
     while (pos < head.size()) {
         int end = 0;
-        Headers::Base *header = headerAtPosition(head, pos, end);
-        if (!header) {
-            break;
+        if (Headers::Base *header = headerAtPosition(head, pos, end)) {
+            headers.append(header);
         }
-        headers.append(header);
         pos = end + 1;
     }
     return headers;
 }
 
+namespace {
+
+// The colon after the name `name` that stands at `at`, with white space
+// before it (RFC 5322 section 4.5); -1 when the name is not followed so.
+int colonAfterName(const QByteArray &head, int at, int nameLength)
+{
+    int i = at + nameLength;
+    while (i < head.size() && isWsp(head.at(i))) {
+        ++i;
+    }
+    return i < head.size() && head.at(i) == ':' ? i : -1;
+}
+
+} // namespace
+
 int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end, int &valueStart, bool *folded)
 {
-    const QByteArray field = name + ':';
     int begin = -1;
-    if (head.size() >= field.size() && equalsIgnoringCase(head.constData(), field.constData(), field.size())) {
-        begin = 0;
-    } else {
-        // the name must start a line: continuation lines start with WSP
-        const int lineFeed = indexOfIgnoringCase(head, '\n' + field);
-        if (lineFeed >= 0) {
+    int colon = -1;
+    if (head.size() >= name.size() && equalsIgnoringCase(head.constData(), name.constData(), name.size())) {
+        colon = colonAfterName(head, 0, name.size());
+        begin = colon >= 0 ? 0 : -1;
+    }
+    // the name must start a line: continuation lines start with WSP
+    const QByteArray lineStart = '\n' + name;
+    for (int from = 0; begin < 0;) {
+        const int lineFeed = indexOfIgnoringCase(head, lineStart, from);
+        if (lineFeed < 0) {
+            break;
+        }
+        colon = colonAfterName(head, lineFeed + 1, name.size());
+        if (colon >= 0) {
             begin = lineFeed + 1;
         }
+        from = lineFeed + 1;
     }
     if (begin < 0) {
         if (folded) {
@@ -203,7 +274,7 @@ int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end, 
         valueStart = -1;
         return -1;
     }
-    valueStart = begin + field.size();
+    valueStart = colon + 1;
     if (valueStart < head.size() && head.at(valueStart) == ' ') {
         ++valueStart;
     }
@@ -259,14 +330,18 @@ void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteAr
 
 Headers::Base *extractFirstHeader(QByteArray &head)
 {
-    int end = 0;
-    Headers::Base *header = headerAtPosition(head, 0, end);
-    if (header) {
-        head.remove(0, end + 1);
-    } else {
-        head.clear();
+    int pos = 0;
+    while (pos < head.size()) {
+        int end = 0;
+        Headers::Base *header = headerAtPosition(head, pos, end);
+        pos = end + 1;
+        if (header) {
+            head.remove(0, qMin(pos, head.size()));
+            return header;
+        }
     }
-    return header;
+    head.clear();
+    return nullptr;
 }
 
 } // namespace HeaderParsing

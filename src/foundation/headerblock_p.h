@@ -14,8 +14,9 @@ class Base;
 // Every header line of the head as a new object, in order; the caller owns them.
 QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head);
 
-// The header whose line starts at `pos`, or null when no colon follows;
-// `end` receives the position of the line feed that ends its value.
+// The header whose line starts at `pos`, or null when that line is no
+// field (it has no colon); `end` receives the position of the line feed
+// that ends its value, or the line and its continuation lines.
 Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end);
 
 // The end of the value that starts at `valueStart`: the line feed that is

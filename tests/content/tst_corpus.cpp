@@ -100,22 +100,9 @@ const QSet<QString> &rawRoundTripExceptions()
 // Messages whose tree changes in an assemble-and-parse round trip.
 const QSet<QString> &treeRoundTripExceptions()
 {
-    static const QSet<QString> exceptions = {
-        // A line without a colon in a head becomes part of the next
-        // header's name, line feed included. Written back, every line of
-        // a header after its first starts with white space (RFC 5322
-        // section 2.2.3), so the name comes back with a space after the
-        // line feed.
-        QStringLiteral("gmime/tests/data/mbox/output/jwz.mbox"),
-        QStringLiteral("gmime/tests/data/mbox/output/substring.mbox"),
-        QStringLiteral("mail-parser/eml/legacy/COPYING"),
-        QStringLiteral("mail-parser/eml/malformed/007.eml"),
-        QStringLiteral("mail-parser/eml/malformed/019.eml"),
-        QStringLiteral("mail-parser/eml/malformed/COPYING"),
-        QStringLiteral("mail-parser/eml/thirdparty/015.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/COPYING"),
-        QStringLiteral("ruby-mail/emails/rfc2822/example13.eml"),
-    };
+    // None at present: a line without a colon in a head, which once
+    // joined the next header's name, is no field (RFC 5322 section 2.2).
+    static const QSet<QString> exceptions;
     return exceptions;
 }
 
