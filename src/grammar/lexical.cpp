@@ -7,10 +7,49 @@
 #include "foundation/charclasses_p.h"
 #include "foundation/logging_p.h"
 
+#include "tamber/tamber.h"
+
 #include <ostrel/headerparsing.h>
 
 namespace Ostrel {
 namespace HeaderParsing {
+
+void appendHeaderText(QString &result, const char *begin, const char *end)
+{
+    const char *ascii = begin;
+    const char *p = begin;
+    while (p != end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        result += QLatin1String(ascii, int(p - ascii));
+        const int length = Tamber::utf8SequenceLength(p, end);
+        if (length > 1) {
+            result += QString::fromUtf8(p, length);
+            p += length;
+        } else {
+            result += QLatin1Char(*p++);
+        }
+        ascii = p;
+    }
+    result += QLatin1String(ascii, int(p - ascii));
+}
+
+QString headerText(const char *begin, int length)
+{
+    QString text;
+    appendHeaderText(text, begin, begin + length);
+    return text;
+}
+
+const char *endOfEightBitRun(const char *begin, const char *const send)
+{
+    while (begin != send && static_cast<unsigned char>(*begin) >= 0x80) {
+        ++begin;
+    }
+    return begin;
+}
 
 void skipHeaderWhitespace(const char *&scursor, const char *const send)
 {
@@ -73,6 +112,18 @@ bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send,
     return false;
 }
 
+// The run of 8-bit bytes at `scursor` in quoted text or a comment:
+// qtext and ctext with UTF8-non-ascii (RFC 6532 section 3.2).
+void appendEightBitRun(const char *&scursor, const char *const send, QString &result)
+{
+    const char *const end = endOfEightBitRun(scursor, send);
+    for (const char *p = scursor; p != end; ++p) {
+        warnEightBitInQuotedText(static_cast<unsigned char>(*p));
+    }
+    appendHeaderText(result, scursor, end);
+    scursor = end;
+}
+
 // The body of a quoted string or one piece of a comment, up to and
 // including the next `openChar` or `closeChar`; encoded-words in it are
 // decoded only with `decodeEncodedWords`.
@@ -130,11 +181,11 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
                 warnPrematureEndOfQuotedText();
                 return false;
             }
-            const unsigned char quoted = static_cast<unsigned char>(*scursor++);
-            if (quoted >= 0x80) {
-                warnEightBitInQuotedText(quoted);
+            if (static_cast<unsigned char>(*scursor) >= 0x80) {
+                appendEightBitRun(scursor, send, result);
+            } else {
+                result += QLatin1Char(*scursor++);
             }
-            result += QLatin1Char(char(quoted));
             break;
         }
         case '=':
@@ -146,9 +197,11 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             break;
         default:
             if (ch >= 0x80) {
-                warnEightBitInQuotedText(ch);
+                --scursor;
+                appendEightBitRun(scursor, send, result);
+            } else {
+                result += QLatin1Char(char(ch));
             }
-            result += QLatin1Char(char(ch));
             break;
         }
     }
@@ -404,7 +457,7 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
                 return giveUp();
             }
             separateWord();
-            result += latin1(atom.first, atom.second);
+            appendHeaderText(result, atom.first, atom.first + atom.second);
             found = true;
             lastWasEncodedWord = false;
             lastGood = scursor;

@@ -106,16 +106,18 @@ bool AddressList::isEmpty() const
     return d->entries.isEmpty();
 }
 
-// address-list = address *("," address); groups stay groups.
+// address-list = address *("," address); groups stay groups. An entry
+// that is no address is dropped, the others stay (false then); a value of
+// which nothing can be read leaves the entries as they were.
 bool AddressList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(AddressList);
-    QVector<Types::Address> maybeAddressList;
-    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
-        return false;
+    QVector<Types::Address> addressList;
+    const bool complete = HeaderParsing::parseAddressList(scursor, send, addressList, isCRLF);
+    if (complete || !addressList.isEmpty()) {
+        d->entries = addressList;
     }
-    d->entries = maybeAddressList;
-    return true;
+    return complete;
 }
 
 void AddressList::addAddress(const Types::Mailbox &mbox)
@@ -152,7 +154,7 @@ QStringList AddressList::displayNames() const
     result.reserve(all.size());
     for (const Types::Mailbox &mbox : all) {
         const QString name = mbox.name();
-        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+        result.append(name.isEmpty() ? mbox.addrSpec().asString() : name);
     }
     return result;
 }

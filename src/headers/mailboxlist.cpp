@@ -69,12 +69,16 @@ bool MailboxList::isEmpty() const
     return d->mailboxes.isEmpty();
 }
 
-// mailbox-list = mailbox *("," mailbox); groups are tolerated and flattened.
+// mailbox-list = mailbox *("," mailbox); groups are tolerated and
+// flattened. An entry that is no address is dropped, the others stay
+// (false then); a value of which nothing can be read leaves the mailboxes
+// as they were.
 bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(MailboxList);
     QVector<Types::Address> maybeAddressList;
-    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
+    const bool complete = HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF);
+    if (!complete && maybeAddressList.isEmpty()) {
         return false;
     }
     d->mailboxes.clear();
@@ -85,7 +89,7 @@ bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRL
         }
         d->mailboxes += address.members;
     }
-    return true;
+    return complete;
 }
 
 void MailboxList::addAddress(const Types::Mailbox &mbox)
@@ -121,7 +125,7 @@ QStringList MailboxList::displayNames() const
     result.reserve(d->mailboxes.size());
     for (const Types::Mailbox &mbox : d->mailboxes) {
         const QString name = mbox.name();
-        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+        result.append(name.isEmpty() ? mbox.addrSpec().asString() : name);
     }
     return result;
 }
