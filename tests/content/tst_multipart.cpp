@@ -83,6 +83,7 @@ private Q_SLOTS:
     void unsplittableBecomesText();
     void memberWithoutContentType();
     void digestMembers();
+    void extendedBoundary();
     void encapsulatedMessage_data();
     void encapsulatedMessage();
     void bodyAsMessageOfOtherTypes();
@@ -252,6 +253,22 @@ void MultipartTest::memberWithoutContentType()
     Content *member = c->contents().at(0);
     QCOMPARE(member->contentType(false)->mimeType(), QByteArray("text/plain"));
     QCOMPARE(member->contentType(false)->charset(), QByteArray("us-ascii"));
+}
+
+// RFC 2231 section 7: a boundary given as an extended value, in quotes as
+// some senders write it, still splits the body.
+void MultipartTest::extendedBoundary()
+{
+    auto c = parsedContent("Content-Type: multipart/signed; protocol=\"application/pgp-signature\";\n"
+                           " boundary*=\"us-ascii''sig%3D1\"\n\n"
+                           "--sig=1\nContent-Type: text/plain\n\nsigned text\n"
+                           "--sig=1\nContent-Type: application/pgp-signature\n\nsignature\n"
+                           "--sig=1--\n");
+    QCOMPARE(c->contentType(false)->boundary(), QByteArray("sig=1"));
+    const auto parts = c->contents();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(1)->contentType(false)->mimeType(), QByteArray("application/pgp-signature"));
+    QCOMPARE(parts.at(1)->body(), QByteArray("signature"));
 }
 
 // RFC 2046 section 5.1.5: in a digest, a member without Content-Type is a
