@@ -209,6 +209,33 @@ QByteArray manyReferences(int n)
     return s + "\n\nbody\n";
 }
 
+QByteArray droppedEntries(int n)
+{
+    QByteArray s = "To: ";
+    for (int i = 0; i < n; ++i) {
+        s += "no address, \"quoted, " + QByteArray::number(i) + "\" (c, c) words, ";
+    }
+    return s + "last@example.org\n\nbody\n";
+}
+
+QByteArray unclosedIdentifiers(int n)
+{
+    QByteArray s = "References:";
+    for (int i = 0; i < n; ++i) {
+        s += " <a" + QByteArray::number(i);
+    }
+    return s + " <id@example.org>\n\nbody\n";
+}
+
+QByteArray linesWithoutColon(int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        s += "no field here " + QByteArray::number(i) + "\n continued\n";
+    }
+    return s + "From: a@example.org\n\nbody\n";
+}
+
 QByteArray manyParameters(int n)
 {
     QByteArray s = "Content-Type: text/plain";
@@ -447,6 +474,31 @@ void runReferences(const QByteArray &input, int n)
     roundTrip(message, 1, "references");
 }
 
+void runDroppedEntries(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.to()->addresses() == QVector<QByteArray>{"last@example.org"}, "the one address");
+    roundTrip(message, 1, "dropped entries");
+}
+
+void runUnclosedIdentifiers(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.references()->identifiers() == QVector<QByteArray>{"id@example.org"}, "the one identifier");
+    roundTrip(message, 1, "unclosed identifiers");
+}
+
+void runLinesWithoutColon(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.headers().size() == 2, QByteArray::number(message.headers().size())); // From, Content-Type
+    FUZZ_REQUIRE(message.from()->addresses().value(0) == "a@example.org", "the From after them");
+    roundTrip(message, 1, "lines without colon");
+}
+
 void runParameters(const QByteArray &input, int n)
 {
     Message message;
@@ -524,6 +576,9 @@ QVector<WorstCase> worstCases()
         { "nested-comments", 100000, &nestedComments, &runNestedComments },
         { "many-references", 100000, &manyReferences, &runReferences },
         { "many-parameters", 100000, &manyParameters, &runParameters },
+        { "dropped-address-entries", 100000, &droppedEntries, &runDroppedEntries },
+        { "unclosed-identifiers", 100000, &unclosedIdentifiers, &runUnclosedIdentifiers },
+        { "lines-without-colon", 100000, &linesWithoutColon, &runLinesWithoutColon },
         { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary },
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
         // Its working set is five times its size: as uuencoded-pieces.

@@ -163,12 +163,12 @@ int endOfLineAndFolds(const QByteArray &head, int pos)
 // field.
 int colonOfField(const QByteArray &head, int pos)
 {
-    const int colon = indexOfByte(head, ':', pos);
-    if (colon < 0) {
-        return -1;
-    }
+    // Only the line is searched: a head of many lines without a colon
+    // must not be searched to its end once per line.
     const int lineFeed = indexOfByte(head, '\n', pos);
-    return lineFeed >= 0 && lineFeed < colon ? -1 : colon;
+    const int lineEnd = lineFeed < 0 ? head.size() : lineFeed;
+    const void *colon = std::memchr(head.constData() + pos, ':', static_cast<size_t>(lineEnd - pos));
+    return colon ? static_cast<int>(static_cast<const char *>(colon) - head.constData()) : -1;
 }
 
 int endOfName(const QByteArray &head, int pos, int colon)

@@ -135,14 +135,14 @@ QString domainAsString(const QString &domain)
 
 // A non-ASCII domain name in IDNA A-labels (RFC 5890 section 2.3.2.1),
 // which every receiver can read; a domain literal, and a name that IDNA
-// cannot convert, stay as they are.
+// cannot convert into a dot-atom, stay as they are.
 QString asciiDomain(const QString &domain)
 {
     if (isUsAscii(domain) || !readsAsDotAtom(domain)) {
         return domain;
     }
-    const QByteArray ace = QUrl::toAce(domain);
-    return ace.isEmpty() ? domain : QString::fromLatin1(ace);
+    const QString ace = QString::fromLatin1(QUrl::toAce(domain));
+    return ace.isEmpty() || !readsAsDotAtom(ace) ? domain : ace;
 }
 
 QString asString(const AddrSpec &addrSpec, const QString &domain)

@@ -8,7 +8,6 @@
 #include "grammar/types_p.h"
 #include "headers/structured_p.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Ostrel {
@@ -62,28 +61,28 @@ bool readMsgId(const char *&scursor, const char *const send, QByteArray &id, boo
 
 // Text in angle brackets that is no msg-id, as "<9PS291LhupY>" or the
 // "<LYRIS-...@a@b>" of list managers, the cursor on "<": the bytes up to
-// the next ">" without white space, controls and "<", which no identifier
-// holds and which must not reach a written header. `nextClose` keeps the
-// position of that ">" (or the end) from one call to the next, so that a
-// value of many "<" is searched once.
-bool readBracketedText(const char *&scursor, const char *const send, QByteArray &id, const char *&nextClose)
+// the next ">" without white space and controls, which no identifier holds
+// and which must not reach a written header. A "<" before that ">" leaves
+// this one unclosed (false); the search stops there, so that a value of
+// many "<" is searched once.
+bool readBracketedText(const char *&scursor, const char *const send, QByteArray &id)
 {
-    if (!nextClose || (nextClose != send && nextClose <= scursor)) {
-        nextClose = std::find(scursor + 1, send, '>');
-    }
-    const char *const close = nextClose;
-    if (close == send) {
-        return false;
-    }
-    id.clear();
-    for (const char *p = scursor + 1; p != close; ++p) {
+    QByteArray text;
+    for (const char *p = scursor + 1; p != send; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (c > ' ' && c != 0x7F && c != '<') {
-            id += char(c);
+        if (c == '<') {
+            return false;
+        }
+        if (c == '>') {
+            id = text;
+            scursor = p + 1;
+            return true;
+        }
+        if (c > ' ' && c != 0x7F) {
+            text += char(c);
         }
     }
-    scursor = close + 1;
-    return true;
+    return false;
 }
 
 // A word that is no identifier (obs-phrase, RFC 5322 section 4.5.4): a
@@ -191,7 +190,6 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
     d->ids.clear();
     bool complete = true;
     QVector<QByteArray> unbracketed;
-    const char *nextClose = nullptr;
     while (skipToNextIdentifier(scursor, send, isCRLF)) {
         const char *const start = scursor;
         QByteArray id;
@@ -201,7 +199,7 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
                 continue;
             }
             scursor = start;
-            if (readBracketedText(scursor, send, id, nextClose)) {
+            if (readBracketedText(scursor, send, id)) {
                 if (!id.isEmpty()) {
                     d->ids.append(id);
                 }

@@ -236,6 +236,9 @@ void StructuredTest::lenientIdentifiers_data()
         << QVector<QByteArray>{"a@b.example"} << QByteArray("<a@b.example>");
     QTest::newRow("an unclosed bracket") << QByteArray("<a@b.example> <unclosed") << QVector<QByteArray>{"a@b.example"}
                                          << QByteArray("<a@b.example>");
+    QTest::newRow("a bracket left open before the next") << QByteArray("<open <a@b.example> <<x>>")
+                                                         << QVector<QByteArray>{"a@b.example", "x"}
+                                                         << QByteArray("<a@b.example> <x>");
     QTest::newRow("empty brackets") << QByteArray("<> <a@b.example>") << QVector<QByteArray>{"a@b.example"}
                                     << QByteArray("<a@b.example>");
     QTest::newRow("UTF-8 (RFC 6532 section 3.2)") << QByteArray("<jd\xc3\xb6" "e@example.org>")
