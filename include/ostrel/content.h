@@ -215,8 +215,9 @@ public:
     QByteArray encodedBody();
     /**
      * Returns the body with its transfer encoding undone: the bytes of an
-     * attachment, for example. A quoted-printable body loses one final
-     * line end. Empty for a node without a body (a multipart, say).
+     * attachment, for example, every one of them (a quoted-printable line
+     * break is a line break of the data, RFC 2045 section 6.7). Empty for a
+     * node without a body (a multipart, say).
      * Broken encoded data decodes as far as it can.
      */
     QByteArray decodedContent();
@@ -324,11 +325,16 @@ public:
     /** Returns the top of the tree (this node when it has no parent). */
     Content *topLevel() const;
 
-    /** Returns whether the node is message/rfc822 (RFC 2046 section 5.2.1). */
+    /**
+     * Returns whether the body is an encapsulated message: the media type is
+     * message/rfc822, or message/global (RFC 6532 section 3.7), in any case.
+     * In a multipart/digest a part without Content-Type is message/rfc822
+     * (RFC 2046 section 5.1.5).
+     */
     bool bodyIsMessage() const;
     /**
-     * Returns the encapsulated message of a message/rfc822 node after
-     * parse(); null otherwise. The node shares ownership; a message kept
+     * Returns the encapsulated message of a message/rfc822 or message/global
+     * node after parse(); null otherwise. The node shares ownership; a message kept
      * after the node lets go of it becomes a top-level message.
      */
     QSharedPointer<Message> bodyAsMessage() const;
