@@ -280,9 +280,10 @@ class MailboxListPrivate;
  * A list of mailboxes (RFC 5322 section 3.4, mailbox-list), as in From.
  *
  * Groups in the value are tolerated: their members join the list and the
- * group names are dropped. A value that breaks the grammar anywhere leaves
- * the list as it was before (empty for a header just read). Display names never hold bidirectional control characters
- * (see Types::Mailbox::setName()).
+ * group names are dropped. An entry that is no address is dropped and the
+ * others stay; a value of which nothing can be read leaves the list as it
+ * was before (empty for a header just read). Display names never hold
+ * bidirectional control characters (see Types::Mailbox::setName()).
  *
  * \reentrant
  */
@@ -367,9 +368,9 @@ class AddressListPrivate;
  *
  * Groups stay groups: as7BitString() writes "Name: a@example.org;" again,
  * while mailboxes() and the other accessors list the members of all
- * groups and the single mailboxes in order. A value that breaks the
- * grammar anywhere leaves the list as it was (empty for a header just
- * read).
+ * groups and the single mailboxes in order. An entry that is no address
+ * is dropped and the others stay; a value of which nothing can be read
+ * leaves the list as it was (empty for a header just read).
  *
  * \reentrant
  */
@@ -424,9 +425,14 @@ class IdentPrivate;
  * References and In-Reply-To.
  *
  * Identifiers are read between angle brackets, separated by white space,
- * commas or both; they are stored and returned without the brackets. A
- * value that breaks the grammar keeps the identifiers read before the
- * broken one.
+ * commas or both; they are stored and returned without the brackets, in
+ * wire form (a domain literal keeps its brackets). Since threading needs
+ * every identifier a message names, the value is read leniently: text in
+ * angle brackets that is no msg-id ("<9PS291LhupY>", several "@") is kept
+ * as it stands between them, without white space and controls; words
+ * around the identifiers (obs-phrase, RFC 5322 section 4.5.4) are passed
+ * over; a value without any identifier in angle brackets gives its
+ * addr-specs, as a Message-ID written without them.
  *
  * \reentrant
  */
@@ -803,8 +809,8 @@ class ContentIDPrivate;
 
 /**
  * Content-ID (RFC 2045 section 7): one msg-id naming a part, read
- * leniently: a dot-atom in angle brackets without "@" ("<part1.gif>"), as
- * some mailers write, is accepted too.
+ * leniently as Generics::Ident reads: a name in angle brackets without "@"
+ * ("<part1.gif>"), as some mailers write, is accepted too.
  *
  * \reentrant
  */

@@ -140,8 +140,8 @@ public:
 
     /**
      * Returns the mailboxes of the address list \a s as a person types it
-     * (group members included, group names left out); an empty list when
-     * \a s does not parse.
+     * (group members included, group names left out); an entry that is no
+     * address is left out.
      */
     static QVector<Mailbox> listFromUnicodeString(const QString &s);
     /** As listFromUnicodeString(), for the list \a s in wire form. */
