@@ -76,8 +76,8 @@ void checkUtf8AddressRoundTrip(const QByteArray &input)
         return;
     }
     Types::AddrSpec spec;
-    spec.local = QString::fromUtf8(input.left(at));
-    spec.domain = QString::fromUtf8(input.mid(at + 1));
+    spec.local = QString::fromUtf8(input.constData(), at);
+    spec.domain = QString::fromUtf8(input.constData() + at + 1, input.size() - at - 1);
     if (holdsControlCharacter(spec.local) || holdsControlCharacter(spec.domain)) {
         return;
     }

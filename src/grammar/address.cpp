@@ -150,12 +150,13 @@ bool parseLocalPart(const char *&scursor, const char *const send, QString &resul
 
 // A local part that stands alone as an entry, as in "To: root" from cron
 // and other local senders: a mailbox without a domain, written back as it
-// came. The entry must end after it (a comment may name it).
+// came. The entry must end after it (a comment may name it); an empty one
+// ("") is no address.
 bool parseBareLocalPart(const char *&scursor, const char *const send, Types::Mailbox &result, bool isCRLF)
 {
     Types::AddrSpec addrSpec;
     int words = 0;
-    if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0) {
+    if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0 || addrSpec.local.isEmpty()) {
         return false;
     }
     QString comment;
@@ -329,7 +330,8 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
         scursor = specStart;
         addrSpec = Types::AddrSpec();
         int words = 0;
-        if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0) {
+        if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0
+            || addrSpec.local.isEmpty()) {
             return false;
         }
     }

@@ -238,6 +238,10 @@ void AddressTest::mailbox_data()
                                                           << QByteArray("moderator") << QByteArray();
     QTest::newRow("a phrase alone is no mailbox") << QByteArray("John Smith") << false << QString() << QByteArray()
                                                   << QByteArray();
+    QTest::newRow("an empty quoted string alone is no mailbox") << QByteArray("\"\" (name)") << false << QString()
+                                                                << QByteArray() << QByteArray();
+    QTest::newRow("nor in angle brackets") << QByteArray("Name <\"\">") << false << QString() << QByteArray()
+                                           << QByteArray();
     QTest::newRow("no address is made up from a phrase before it")
         << QByteArray("Big Bug bb@bug.example") << false << QString() << QByteArray() << QByteArray();
     QTest::newRow("nor from one word before it") << QByteArray("John john@host") << false << QString() << QByteArray()
