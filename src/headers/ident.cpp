@@ -85,6 +85,18 @@ bool readBracketedText(const char *&scursor, const char *const send, QByteArray 
     return false;
 }
 
+// Text kept from between angle brackets, in the form it is read back in:
+// without its white space and controls it may be a msg-id after all, which
+// is then written as msg-ids are.
+QByteArray asWrittenIdentifier(const QByteArray &text)
+{
+    const QByteArray bracketed = '<' + text + '>';
+    const char *cursor = bracketed.constData();
+    const char *const end = cursor + bracketed.size();
+    QByteArray msgId;
+    return readMsgId(cursor, end, msgId, false) && cursor == end ? msgId : text;
+}
+
 // A word that is no identifier (obs-phrase, RFC 5322 section 4.5.4): a
 // quoted string, or the bytes up to the next white space, "<", "(", "\""
 // or ",", at least one.
@@ -201,7 +213,7 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
             scursor = start;
             if (readBracketedText(scursor, send, id)) {
                 if (!id.isEmpty()) {
-                    d->ids.append(id);
+                    d->ids.append(asWrittenIdentifier(id));
                 }
                 complete = false;
                 continue;

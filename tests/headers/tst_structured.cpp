@@ -227,6 +227,8 @@ void StructuredTest::lenientIdentifiers_data()
         << QByteArray("<LYRIS-1-2--a@b.example@host.example> <x@y.example>");
     QTest::newRow("white space and controls in such text are dropped")
         << QByteArray("<a b\r\tc>") << QVector<QByteArray>{"abc"} << QByteArray("<abc>");
+    QTest::newRow("such text that then reads as a msg-id is written as one")
+        << QByteArray("<a\x0c@[1.2[3]>") << QVector<QByteArray>{"a@[1.2\\[3]"} << QByteArray("<a@[1.2\\[3]>");
     QTest::newRow("an identifier without its brackets")
         << QByteArray("201002191008.30117.foo.bar@company.com")
         << QVector<QByteArray>{"201002191008.30117.foo.bar@company.com"}
