@@ -292,6 +292,57 @@ QByteArray htmlBlocks(int n)
     return s + "</body></html>\n";
 }
 
+// A text leaf of n bytes under one multipart level for every 8 KiB of it:
+// depth and size grow together, so that a parse that scans the bytes below
+// every level for its delimiters grows with their product.
+constexpr int LeafBytesPerLevel = 8192;
+
+int levelsOverLeaf(int n)
+{
+    return qBound(1, n / LeafBytesPerLevel, 1024);
+}
+
+QByteArray leafText(int n)
+{
+    const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.\n";
+    QByteArray text;
+    text.reserve(n + line.size());
+    while (text.size() < n) {
+        text += line;
+    }
+    text.truncate(n);
+    if (n > 0) {
+        text[n - 1] = '\n'; // the text ends with a whole line
+    }
+    return text;
+}
+
+QByteArray nestedOverLeaf(int n)
+{
+    const int levels = levelsOverLeaf(n);
+    QByteArray s;
+    for (int i = 0; i < levels; ++i) {
+        s += "Content-Type: multipart/mixed; boundary=\"" + boundaryOf(i) + "\"\n\n--" + boundaryOf(i) + '\n';
+    }
+    s += "Content-Type: text/plain\n\n" + leafText(n);
+    for (int i = levels - 1; i >= 0; --i) {
+        s += "--" + boundaryOf(i) + "--\n";
+    }
+    return s;
+}
+
+// n parts of one header line and one byte of text each.
+QByteArray tinyParts(int n)
+{
+    const QByteArray part = "--b\nContent-Type: text/plain\n\nx\n";
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"b\"\n\n";
+    s.reserve(s.size() + n * part.size() + 8);
+    for (int i = 0; i < n; ++i) {
+        s += part;
+    }
+    return s + "--b--\n";
+}
+
 // --- runs and their defined results ---
 
 // Parses the whole input as a message; the tree is then walked.
@@ -543,6 +594,30 @@ void runHtmlBlocks(const QByteArray &input, int n)
     FUZZ_REQUIRE(text.count(QLatin1String("link <https://example.org/>")) == blocks, "links");
 }
 
+void runNestedOverLeaf(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    const int levels = levelsOverLeaf(n);
+    FUZZ_REQUIRE(nodes == levels + 1, QByteArray::number(nodes));
+    Content *leaf = &message;
+    while (!leaf->contents().isEmpty()) {
+        leaf = leaf->contents().constFirst();
+    }
+    // The line feed before the first closing delimiter belongs to it.
+    FUZZ_REQUIRE(leaf->body().size() == n - 1, QByteArray::number(leaf->body().size()));
+    roundTrip(message, nodes, "nested over a leaf");
+}
+
+// Only the parse: its peak heap, per part, is what the tree costs.
+void runTinyParts(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    FUZZ_REQUIRE(nodes == n + 1, QByteArray::number(nodes));
+    FUZZ_REQUIRE(message.contents().constLast()->body() == "x", "the last part's text");
+}
+
 } // namespace
 
 QVector<WorstCase> worstCases()
@@ -584,6 +659,10 @@ QVector<WorstCase> worstCases()
         // Its working set is five times its size: as uuencoded-pieces.
         { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
         { "readable-html", 1024 * 1024, &htmlBlocks, &runHtmlBlocks, 8 * 1024 * 1024 },
+        // Nesting depth and the size of the leaf below grow together.
+        { "nested-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNestedOverLeaf, 8 * 1024 * 1024 },
+        // Many small parts: the peak heap per part is the cost of a node.
+        { "tiny-parts", 100000, &tinyParts, &runTinyParts, 1000000 },
     };
 }
 
