@@ -9,29 +9,45 @@
 
 #include <ostrel/content.h>
 
+#include <memory>
+
+#include "content/byteslice_p.h"
+
 namespace Ostrel {
 
-// How deep multipart and message/rfc822 bodies are taken apart. A body
-// below this depth stays unparsed (its bytes are kept and written back as
-// read), so that a crafted message cannot exhaust the stack. Every level
-// scans and copies the bytes nested inside it, so the cost of a crafted
-// message grows with this limit times its size; real mail stays far below.
-constexpr int MaximumNestingDepth = 256;
+// How deep multipart and message/rfc822 bodies are taken apart, as GMime
+// and MimeKit do. A body below this depth stays unparsed (its bytes are
+// kept and written back as read), so that a crafted message cannot exhaust
+// the stack. The delimiters of all levels are found in one pass, so the
+// depth does not multiply the cost of a message.
+constexpr int MaximumNestingDepth = 1024;
 
 class ContentPrivate
 {
 public:
     ContentPrivate() : frozen(false), emptyPreambleLine(false) {}
 
-    QByteArray head;
-    QByteArray body;
-    QByteArray parsedBody;
-    QByteArray preamble;
-    QByteArray epilogue;
+    // What few nodes have, kept apart so that the many small leaves of a
+    // large message do not pay for it.
+    struct Extras {
+        // The text around the members of a multipart body (RFC 2046
+        // section 5.1.1).
+        ByteSlice preamble;
+        ByteSlice epilogue;
+        // The body of a frozen node as it was read.
+        ByteSlice frozenBody;
+        QSharedPointer<Message> encapsulatedMessage;
+    };
+
+    // The head and the body, as slices of the bytes they were read from
+    // (which every node of a parsed message shares) or as arrays of their
+    // own once set.
+    ByteSlice head;
+    ByteSlice body;
     Content *parent = nullptr;
     QVector<Content *> children;
-    QSharedPointer<Message> encapsulatedMessage;
     QVector<Headers::Base *> headers;
+    std::unique_ptr<Extras> extras;
     bool frozen : 1;
     // A multipart body read with an empty line and no preamble text before
     // its first delimiter line; see writtenBodyOpensWithLineFeed().
@@ -40,21 +56,33 @@ public:
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
 
+    // The extras, created when asked for.
+    Extras &ensureExtras();
+    Message *encapsulatedMessage() const { return extras ? extras->encapsulatedMessage.data() : nullptr; }
+    QSharedPointer<Message> sharedEncapsulatedMessage() const
+    {
+        return extras ? extras->encapsulatedMessage : QSharedPointer<Message>();
+    }
+    ByteSlice preamble() const { return extras ? extras->preamble : ByteSlice(); }
+    ByteSlice epilogue() const { return extras ? extras->epilogue : ByteSlice(); }
+
     // State that one top-level parse() shares with the nodes below it.
     struct ParseState {
         bool depthLimitNoted = false;
     };
 
-    // content.cpp: parse() of one node at a known nesting depth.
-    static void parseAtDepth(Content *q, int depth, ParseState &state);
+    // content.cpp: the header objects of one head, and the media type a
+    // node without one has (RFC 2045 section 5.2).
+    static void readHeaders(Content *q);
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();
+    // Takes over the encapsulated message of @p from.
+    void adoptEncapsulatedMessage(Content *q, ContentPrivate *from);
 
-    // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5).
+    // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5), of
+    // the node at a known nesting depth and all nodes inside its body.
     static void parseBody(Content *q, int depth, ParseState &state);
-    static bool parseMultipart(Content *q, int depth, ParseState &state);
-    static void parseEncapsulatedMessage(Content *q, int depth, ParseState &state);
 
     // bodycodec.cpp: transfer-decodes a text body in place; false for any
     // other body, which is left alone.

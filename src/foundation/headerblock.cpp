@@ -302,30 +302,53 @@ QByteArray extractHeader(const QByteArray &src, const QByteArray &name)
     return src.mid(valueStart, end - valueStart);
 }
 
+int firstEmptyLine(const char *content, int size)
+{
+    if (size > 0 && content[0] == '\n') {
+        return 0;
+    }
+    // A line feed that a line feed follows.
+    const char *const end = content + size;
+    for (const char *p = content; p < end;) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!lineFeed || lineFeed + 1 >= end) {
+            return -1;
+        }
+        if (lineFeed[1] == '\n') {
+            return static_cast<int>(lineFeed + 1 - content);
+        }
+        p = lineFeed + 1;
+    }
+    return -1;
+}
+
+EntitySplit splitAtEmptyLine(int emptyLine)
+{
+    if (emptyLine == 0) {
+        return {0, 1};
+    }
+    // The head keeps the line feed of its last line. The body is every byte
+    // after the empty line, further empty lines included (RFC 5322 section
+    // 2.1); Content::encodedContent() writes the one empty line back.
+    return {emptyLine, emptyLine + 1};
+}
+
+EntitySplit splitEntity(const char *content, int size)
+{
+    const int emptyLine = firstEmptyLine(content, size);
+    if (emptyLine < 0) {
+        return {size, size};
+    }
+    return splitAtEmptyLine(emptyLine);
+}
+
 namespace HeaderParsing {
 
 void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteArray &body)
 {
-    header.clear();
-    body.clear();
-    if (content.startsWith('\n')) {
-        body = content.mid(1);
-        return;
-    }
-    // The first empty line: a line feed that a line feed follows.
-    int separator = indexOfByte(content, '\n', 0);
-    while (separator >= 0 && (separator + 1 >= content.size() || content.at(separator + 1) != '\n')) {
-        separator = indexOfByte(content, '\n', separator + 1);
-    }
-    if (separator < 0) {
-        header = content;
-        return;
-    }
-    // The body is every byte after the empty line, further empty lines
-    // included (RFC 5322 section 2.1); Content::encodedContent() writes the
-    // one empty line back.
-    header = content.left(separator + 1);
-    body = content.mid(separator + 2);
+    const EntitySplit split = splitEntity(content.constData(), content.size());
+    header = content.left(split.headEnd);
+    body = content.mid(split.bodyStart);
 }
 
 Headers::Base *extractFirstHeader(QByteArray &head)

@@ -28,6 +28,24 @@ int findValueEnd(const QByteArray &head, int &valueStart, bool *folded = nullptr
 int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end,
                       int &valueStart, bool *folded = nullptr);
 
+// Where the head of an entity ends and its body begins (RFC 2822 section
+// 2.1: the first empty line separates them), as indexes into the entity.
+struct EntitySplit {
+    int headEnd;
+    int bodyStart;
+};
+
+// The index of the first empty line of content (a line feed at its start
+// or right after a line feed), or -1.
+int firstEmptyLine(const char *content, int size);
+
+// The split of an entity whose first empty line is at index emptyLine.
+EntitySplit splitAtEmptyLine(int emptyLine);
+
+// The split of the size bytes of content; without an empty line, all of
+// them are the head.
+EntitySplit splitEntity(const char *content, int size);
+
 } // namespace Ostrel
 
 #endif

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <ostrel/content.h>
+#include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
 #include "content/boundarysplitter_p.h"
@@ -91,6 +92,11 @@ private Q_SLOTS:
     void writtenLayout();
     void deepNesting_data();
     void deepNesting();
+    void nestingWithinTheLimit();
+    void memberHeadAndBody_data();
+    void memberHeadAndBody();
+    void outerDelimiterEndsInnerBodies();
+    void innerBoundaryLikeOuter();
 };
 
 void MultipartTest::splitter_data()
@@ -144,11 +150,22 @@ void MultipartTest::splitter()
     QFETCH(QByteArray, epilogue);
     QFETCH(bool, found);
 
-    BoundarySplitter splitter(source, "b");
-    QCOMPARE(splitter.split(), found);
-    QCOMPARE(splitter.preamble, preamble);
-    QCOMPARE(splitter.parts.toList(), parts);
-    QCOMPARE(splitter.epilogue, epilogue);
+    BoundarySplitter splitter(source.constData(), source.size());
+    QVERIFY(splitter.open("b"));
+    QList<QByteArray> foundParts;
+    const MultipartLayout layout = splitter.split(0, [&](int partStart) {
+        // A part without a body of its own inside: it runs to the next delimiter.
+        const Delimiter end = splitter.nextDelimiter(partStart);
+        foundParts.append(source.mid(partStart, qMax(splitter.endBefore(end) - partStart, 0)));
+        return end;
+    });
+    QCOMPARE(layout.isSplit, found);
+    QCOMPARE(splitter.openCount(), 0);
+    QCOMPARE(found ? source.left(layout.preambleEnd) : QByteArray(), preamble);
+    QCOMPARE(foundParts, parts);
+    const QByteArray foundEpilogue = layout.epilogueStart < 0 ? QByteArray() : source.mid(layout.epilogueStart);
+    QCOMPARE(foundEpilogue, epilogue);
+    QVERIFY(!layout.end.isFound());
 }
 
 void MultipartTest::preambleAndEpilogueRoundTrip()
@@ -399,6 +416,91 @@ void MultipartTest::deepNesting()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than")));
     auto reread = parsedContent(assembled);
     QCOMPARE(reread->encodedContent(), assembled);
+}
+
+void MultipartTest::nestingWithinTheLimit()
+{
+    // Every level is taken apart, and written back as it was read.
+    const QByteArray innermost = "the innermost text\n";
+    const QByteArray raw = nestedMultiparts(1000, innermost);
+    auto c = parsedContent(raw);
+    QCOMPARE(treeDepth(c.get()), 1000);
+    Content *leaf = c.get();
+    while (!leaf->contents().isEmpty()) {
+        leaf = leaf->contents().constFirst();
+    }
+    QCOMPARE(leaf->body(), innermost);
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+// A member is cut into head and body as HeaderParsing::extractHeaderAndBody()
+// cuts the bytes between its delimiters, whether its body ends at a delimiter
+// of its own multipart or of the one around it.
+void MultipartTest::memberHeadAndBody_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("one line feed") << QByteArray("\n");
+    QTest::newRow("two line feeds") << QByteArray("\n\n");
+    QTest::newRow("a body without a head") << QByteArray("\nbody");
+    QTest::newRow("a body after two empty lines") << QByteArray("\n\nbody");
+    QTest::newRow("a head alone") << QByteArray("X-A: b");
+    QTest::newRow("a head and its empty line") << QByteArray("X-A: b\n");
+    QTest::newRow("a head and two empty lines") << QByteArray("X-A: b\n\n");
+    QTest::newRow("a head, an empty line and a body") << QByteArray("X-A: b\n\nbody");
+    QTest::newRow("a head, two empty lines and a body") << QByteArray("X-A: b\n\n\nbody");
+    QTest::newRow("a body that ends in empty lines") << QByteArray("X-A: b\n\nbody\n\n");
+}
+
+void MultipartTest::memberHeadAndBody()
+{
+    QFETCH(QByteArray, member);
+    QByteArray head;
+    QByteArray body;
+    HeaderParsing::extractHeaderAndBody(member, head, body);
+
+    auto flat = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n" + member + "\n--b--\n");
+    QCOMPARE(flat->contents().size(), 1);
+    QCOMPARE(flat->contents().at(0)->head(), head);
+    QCOMPARE(flat->contents().at(0)->body(), body);
+
+    // The inner multipart is never closed: the outer delimiter ends it.
+    auto nested = parsedContent("Content-Type: multipart/mixed; boundary=o\n\n--o\n"
+                                "Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                                + member + "\n--o--\n");
+    Content *inner = nested->contents().at(0);
+    QCOMPARE(inner->contents().size(), 1);
+    QCOMPARE(inner->contents().at(0)->head(), head);
+    QCOMPARE(inner->contents().at(0)->body(), body);
+}
+
+void MultipartTest::outerDelimiterEndsInnerBodies()
+{
+    // "--a--" closes "a", but as a delimiter of "a--" it belongs to the
+    // outer body, which cuts its part there first.
+    const QByteArray raw = "Content-Type: multipart/mixed; boundary=\"a--\"\n\n--a--\n"
+                           "Content-Type: multipart/mixed; boundary=a\n\n--a\n\ninner\n"
+                           "--a--\n\nsecond\n--a----\n";
+    auto c = parsedContent(raw);
+    QCOMPARE(c->contents().size(), 2);
+    Content *inner = c->contents().at(0);
+    QCOMPARE(inner->contents().size(), 1);
+    QCOMPARE(inner->contents().at(0)->body(), QByteArray("inner"));
+    QVERIFY(inner->epilogue().isEmpty());
+    QCOMPARE(c->contents().at(1)->body(), QByteArray("second"));
+}
+
+void MultipartTest::innerBoundaryLikeOuter()
+{
+    // Every delimiter line of the inner body belongs to the outer one: the
+    // inner multipart has no delimiter of its own and is shown as text.
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                           "Content-Type: multipart/mixed; boundary=b\n\ninner text\n--b\n\nsecond\n--b--\n");
+    QCOMPARE(c->contents().size(), 2);
+    Content *inner = c->contents().at(0);
+    QVERIFY(inner->contents().isEmpty());
+    QCOMPARE(inner->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(inner->body(), QByteArray("inner text"));
 }
 
 QTEST_GUILESS_MAIN(MultipartTest)
