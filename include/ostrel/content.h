@@ -222,6 +222,13 @@ public:
      */
     QByteArray decodedContent();
     /**
+     * Returns the size of decodedContent() without holding the decoded
+     * bytes: a base64 body is decoded a block at a time and only counted.
+     * Unlike decodedContent(), it adds no Content-Transfer-Encoding header
+     * to a node that has none.
+     */
+    int decodedSize();
+    /**
      * Returns the text of a text/ node: the body decoded (transfer encoding,
      * then charset, RFC 2046 section 4.1.2); a null string for a node that
      * is not text. One final line end is removed; with \a trimText all

@@ -62,6 +62,33 @@ QByteArray decodeBase64Stream(const QByteArray &encoded)
     return out;
 }
 
+// The size of what decodeBase64Stream() gives, decoded a block at a time.
+int decodedBase64Size(const ByteSlice &encoded)
+{
+    const Tamber::Codec *codec = Tamber::Codec::codecForName("base64");
+    if (!codec) {
+        return Tamber::base64Decode(encoded.view()).size();
+    }
+    std::unique_ptr<Tamber::Decoder> decoder(codec->makeDecoder(Tamber::NewlineLF));
+    std::array<char, 16384> block;
+    char *const blockEnd = block.data() + block.size();
+    const char *source = encoded.constData();
+    const char *const sourceEnd = source + encoded.size();
+    int total = 0;
+    // A decoder that runs out of room keeps the rest for the next call.
+    for (bool done = false; !done;) {
+        char *dest = block.data();
+        done = decoder->decode(source, sourceEnd, dest, blockEnd);
+        total += int(dest - block.data());
+    }
+    for (bool done = false; !done;) {
+        char *dest = block.data();
+        done = decoder->finish(dest, blockEnd);
+        total += int(dest - block.data());
+    }
+    return total;
+}
+
 } // namespace
 
 // --- wire form ---------------------------------------------------------
@@ -239,6 +266,30 @@ QByteArray Content::decodedContent()
         break;
     }
     return result;
+}
+
+int Content::decodedSize()
+{
+    Q_D(Content);
+    if (d->body.isEmpty()) {
+        return 0;
+    }
+    // No header: decodedContent() would add one that holds the body decoded.
+    Headers::ContentTransferEncoding *cte = contentTransferEncoding(false);
+    if (!cte || cte->isDecoded()) {
+        return d->body.size();
+    }
+    switch (cte->encoding()) {
+    case Headers::EncodingBase64:
+        return decodedBase64Size(d->body);
+    case Headers::EncodingBinary:
+        return d->body.size();
+    case Headers::EncodingQuotedPrintable:
+    case Headers::EncodingUUEncode:
+        return decodedContent().size();
+    default:
+        return d->body.size() - (d->body.endsWith('\n') ? 1 : 0);
+    }
 }
 
 bool ContentPrivate::decodeBodyInPlace(Content *q)

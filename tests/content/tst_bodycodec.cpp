@@ -40,6 +40,7 @@ private Q_SLOTS:
     void decodedTextOfImageIsEmpty();
     void decodedContent_data();
     void decodedContent();
+    void decodedSizeAddsNoHeader();
     void base64TextRoundTrip();
     void changeEncodingOfNonText();
     void changeEncodingOfText();
@@ -131,6 +132,16 @@ void BodyCodecTest::decodedContent_data()
                                             << QByteArray("\nraw\n") << QByteArray("\nraw\n");
     QTest::newRow("x-uuencode decodes the data lines") << QByteArray("x-uuencode")
                                             << QByteArray("begin 644 f\n#86)C\n`\nend\n") << QByteArray("abc");
+    QByteArray large(100001, '\0');
+    for (int i = 0; i < large.size(); ++i) {
+        large[i] = char(i * 31);
+    }
+    QByteArray lines;
+    const QByteArray encoded = large.toBase64();
+    for (int i = 0; i < encoded.size(); i += 57) {
+        lines += encoded.mid(i, 57) + '\n';
+    }
+    QTest::newRow("base64 of more than a decoding block, in odd lines") << QByteArray("base64") << lines << large;
 }
 
 void BodyCodecTest::decodedContent()
@@ -140,8 +151,17 @@ void BodyCodecTest::decodedContent()
     QFETCH(QByteArray, decoded);
     auto c = parsedContent("Content-Type: application/octet-stream\nContent-Transfer-Encoding: " + encoding
                            + "\n\n" + body);
+    QCOMPARE(c->decodedSize(), decoded.size());
     QCOMPARE(c->decodedContent(), decoded);
     QCOMPARE(c->body(), body); // the node does not change
+}
+
+void BodyCodecTest::decodedSizeAddsNoHeader()
+{
+    auto c = parsedContent("Content-Type: text/plain\n\nno transfer encoding\n");
+    QCOMPARE(c->decodedSize(), 21);
+    QVERIFY(!c->contentTransferEncoding(false));
+    QCOMPARE(c->decodedContent().size(), 21);
 }
 
 void BodyCodecTest::base64TextRoundTrip()
