@@ -246,6 +246,15 @@ QByteArray ContentType::charset() const
 
 void ContentType::setCharset(const QByteArray &s)
 {
+    Q_D(ContentType);
+    // The default of RFC 2045 section 5.2, which every part without a
+    // Content-Type gets: one parameter list serves all of them, until one
+    // is changed.
+    if (d->parameters.isEmpty() && s == "us-ascii") {
+        static const QMap<QString, QString> usAscii{{QStringLiteral("charset"), QStringLiteral("us-ascii")}};
+        d->parameters = usAscii;
+        return;
+    }
     setParameter(QStringLiteral("charset"), QString::fromLatin1(s));
 }
 
