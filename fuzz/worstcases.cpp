@@ -292,10 +292,10 @@ QByteArray htmlBlocks(int n)
     return s + "</body></html>\n";
 }
 
-// A text leaf of n bytes under one multipart level for every 8 KiB of it:
+// A text leaf of n bytes under one multipart level for every 4 KiB of it:
 // depth and size grow together, so that a parse that scans the bytes below
 // every level for its delimiters grows with their product.
-constexpr int LeafBytesPerLevel = 8192;
+constexpr int LeafBytesPerLevel = 4096;
 
 int levelsOverLeaf(int n)
 {
@@ -659,8 +659,9 @@ QVector<WorstCase> worstCases()
         // Its working set is five times its size: as uuencoded-pieces.
         { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
         { "readable-html", 1024 * 1024, &htmlBlocks, &runHtmlBlocks, 8 * 1024 * 1024 },
-        // Nesting depth and the size of the leaf below grow together.
-        { "nested-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNestedOverLeaf, 8 * 1024 * 1024 },
+        // Nesting depth and the size of the leaf below grow together, to
+        // the nesting limit; the growth benchmark keeps below the cache.
+        { "nested-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNestedOverLeaf, 4 * 1024 * 1024 },
         // Many small parts: the peak heap per part is the cost of a node.
         { "tiny-parts", 100000, &tinyParts, &runTinyParts, 1000000 },
     };
