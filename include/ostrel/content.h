@@ -72,16 +72,20 @@ public:
     /**
      * Sets the raw head and body from the entity \a s (lines ended by
      * "\n"), split at the first empty line; parse() then reads them. The
-     * header objects and sub-parts stay as they were until parse().
+     * header objects and sub-parts stay as they were until parse(). The
+     * bytes of \a s are shared, not copied, and so are they by the
+     * sub-parts that parse() makes: each holds its part of them, and keeps
+     * them alive when taken out of the tree.
      */
     void setContent(const QByteArray &s);
     /**
      * Reads the raw head into header objects (replacing those the node
      * had) and the body into sub-parts: a multipart body is split at its
      * boundary (RFC 2046 section 5.1), a message/rfc822 body becomes an
-     * encapsulated Message (RFC 2046 section 5.2.1), down to 256 levels
+     * encapsulated Message (RFC 2046 section 5.2.1), down to 1024 levels
      * (deeper bodies stay unparsed, a warning on the "ostrel" logging
-     * category). A node without a Content-Type gets text/plain;
+     * category). The delimiters of all levels are found in one pass over
+     * the body, so the cost does not grow with the depth. A node without a Content-Type gets text/plain;
      * charset=us-ascii (RFC 2045 section 5.2); a multipart that cannot be
      * split (no boundary, no delimiter) becomes text/plain. Bad input never
      * throws: what was tolerated is logged as debug messages. Bodies stay
@@ -179,7 +183,9 @@ public:
     /**
      * Returns the raw body: as read (still transfer-encoded) or as set.
      * Empty for a multipart or message/rfc822 node after parse(), whose
-     * body lives in its sub-parts.
+     * body lives in its sub-parts. A body read by parse() is copied out of
+     * the message's bytes for each call; decodedContent() and decodedSize()
+     * read it in place.
      */
     QByteArray body() const;
     /**
