@@ -74,6 +74,7 @@ class MultipartTest : public QObject
 private Q_SLOTS:
     void splitter_data();
     void splitter();
+    void boundaryThatCannotStandOnALine();
     void preambleAndEpilogueRoundTrip();
     void delimiterOnlyAtLineStart();
     void emptyPart();
@@ -166,6 +167,19 @@ void MultipartTest::splitter()
     const QByteArray foundEpilogue = layout.epilogueStart < 0 ? QByteArray() : source.mid(layout.epilogueStart);
     QCOMPARE(foundEpilogue, epilogue);
     QVERIFY(!layout.end.isFound());
+}
+
+void MultipartTest::boundaryThatCannotStandOnALine()
+{
+    // A delimiter is one line: a boundary with a line break in it, or none
+    // at all, opens no level.
+    const QByteArray source = "--a\nb\nA\n--a\nb--\n";
+    BoundarySplitter splitter(source.constData(), source.size());
+    QVERIFY(!splitter.open("a\nb"));
+    QVERIFY(!splitter.open("a\rb"));
+    QVERIFY(!splitter.open(QByteArray()));
+    QCOMPARE(splitter.openCount(), 0);
+    QVERIFY(!splitter.nextDelimiter(0).isFound());
 }
 
 void MultipartTest::preambleAndEpilogueRoundTrip()
