@@ -42,7 +42,10 @@ void growthStep(benchmark::State &state, WorstCase worst)
     }
     state.SetComplexityN(n);
     state.counters["input_MiB"] = double(input.size()) / (1024.0 * 1024.0);
-    state.counters["peak_MiB"] = peakHeapMiB(worst, input, n);
+    const double peak = peakHeapMiB(worst, input, n);
+    state.counters["peak_MiB"] = peak;
+    // What one unit of n costs at the peak: for a case of n parts, the heap per part.
+    state.counters["peak_B_per_n"] = peak * 1024.0 * 1024.0 / double(qMax(n, 1));
 }
 
 // Prints, after the usual table, the time ratio of each doubling per case.

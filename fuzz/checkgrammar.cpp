@@ -9,6 +9,9 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -58,6 +61,41 @@ void checkMailboxRoundTrip(const Types::Mailbox &mailbox)
     mailbox.prettyAddress(Types::Mailbox::NameAlwaysQuoted);
 }
 
+bool holdsControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// RFC 6532 section 3.2: an address of UTF-8 text, written and read again,
+// keeps its local part; its domain comes back as it was or, when the local
+// part is ASCII, in IDNA A-labels. No line break is written.
+void checkUtf8AddressRoundTrip(const QByteArray &input)
+{
+    const int at = input.lastIndexOf('@');
+    if (at <= 0 || at == input.size() - 1) {
+        return;
+    }
+    Types::AddrSpec spec;
+    spec.local = QString::fromUtf8(input.constData(), at);
+    spec.domain = QString::fromUtf8(input.constData() + at + 1, input.size() - at - 1);
+    if (holdsControlCharacter(spec.local) || holdsControlCharacter(spec.domain)) {
+        return;
+    }
+    Types::Mailbox mailbox;
+    mailbox.setAddress(spec);
+    const QByteArray written = mailbox.address();
+    FUZZ_REQUIRE(!written.contains('\n') && !written.contains('\r'), written);
+    const ExactBuffer buffer(written);
+    const char *cursor = buffer.begin();
+    Types::AddrSpec reread;
+    FUZZ_REQUIRE(parseAddrSpec(cursor, buffer.end(), reread, false) && cursor == buffer.end(),
+                 input + "\n => " + written);
+    FUZZ_REQUIRE(reread.local == spec.local, input + "\n => " + written + "\n => " + reread.local.toUtf8());
+    const bool aLabels = isUsAscii(spec.local) && reread.domain == QString::fromLatin1(QUrl::toAce(spec.domain));
+    FUZZ_REQUIRE(reread.domain == spec.domain || aLabels,
+                 input + "\n => " + written + "\n => " + reread.domain.toUtf8());
+}
+
 void addressList(const QByteArray &input, bool crlf)
 {
     const ExactBuffer buffer(input);
@@ -92,6 +130,8 @@ void mailbox(const QByteArray &input, bool crlf)
     named.setNameFrom7Bit(input, QByteArrayLiteral("utf-8"));
     named.setAddress(input);
     named.as7BitString(QByteArray());
+
+    checkUtf8AddressRoundTrip(input);
 }
 
 void parameterList(const QByteArray &input, bool crlf)
@@ -189,7 +229,7 @@ void headerAndBody(const QByteArray &input)
         FUZZ_REQUIRE(body.isEmpty(), input);
         rebuilt = head;
     } else {
-        rebuilt = head + '\n' + (body.startsWith('\n') ? body.mid(1) : body);
+        rebuilt = head + '\n' + body;
     }
     FUZZ_REQUIRE(rebuilt == input, input + "\n => " + head + "|" + body);
 

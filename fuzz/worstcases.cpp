@@ -209,6 +209,33 @@ QByteArray manyReferences(int n)
     return s + "\n\nbody\n";
 }
 
+QByteArray droppedEntries(int n)
+{
+    QByteArray s = "To: ";
+    for (int i = 0; i < n; ++i) {
+        s += "no address, \"quoted, " + QByteArray::number(i) + "\" (c, c) words, ";
+    }
+    return s + "last@example.org\n\nbody\n";
+}
+
+QByteArray unclosedIdentifiers(int n)
+{
+    QByteArray s = "References:";
+    for (int i = 0; i < n; ++i) {
+        s += " <a" + QByteArray::number(i);
+    }
+    return s + " <id@example.org>\n\nbody\n";
+}
+
+QByteArray linesWithoutColon(int n)
+{
+    QByteArray s;
+    for (int i = 0; i < n; ++i) {
+        s += "no field here " + QByteArray::number(i) + "\n continued\n";
+    }
+    return s + "From: a@example.org\n\nbody\n";
+}
+
 QByteArray manyParameters(int n)
 {
     QByteArray s = "Content-Type: text/plain";
@@ -263,6 +290,57 @@ QByteArray htmlBlocks(int n)
         s += htmlBlock;
     }
     return s + "</body></html>\n";
+}
+
+// A text leaf of n bytes under one multipart level for every 4 KiB of it:
+// depth and size grow together, so that a parse that scans the bytes below
+// every level for its delimiters grows with their product.
+constexpr int LeafBytesPerLevel = 4096;
+
+int levelsOverLeaf(int n)
+{
+    return qBound(1, n / LeafBytesPerLevel, 1024);
+}
+
+QByteArray leafText(int n)
+{
+    const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.\n";
+    QByteArray text;
+    text.reserve(n + line.size());
+    while (text.size() < n) {
+        text += line;
+    }
+    text.truncate(n);
+    if (n > 0) {
+        text[n - 1] = '\n'; // the text ends with a whole line
+    }
+    return text;
+}
+
+QByteArray nestedOverLeaf(int n)
+{
+    const int levels = levelsOverLeaf(n);
+    QByteArray s;
+    for (int i = 0; i < levels; ++i) {
+        s += "Content-Type: multipart/mixed; boundary=\"" + boundaryOf(i) + "\"\n\n--" + boundaryOf(i) + '\n';
+    }
+    s += "Content-Type: text/plain\n\n" + leafText(n);
+    for (int i = levels - 1; i >= 0; --i) {
+        s += "--" + boundaryOf(i) + "--\n";
+    }
+    return s;
+}
+
+// n parts of one header line and one byte of text each.
+QByteArray tinyParts(int n)
+{
+    const QByteArray part = "--b\nContent-Type: text/plain\n\nx\n";
+    QByteArray s = "Content-Type: multipart/mixed; boundary=\"b\"\n\n";
+    s.reserve(s.size() + n * part.size() + 8);
+    for (int i = 0; i < n; ++i) {
+        s += part;
+    }
+    return s + "--b--\n";
 }
 
 // --- runs and their defined results ---
@@ -456,6 +534,31 @@ void runReferences(const QByteArray &input, int n)
     roundTrip(message, 1, "references");
 }
 
+void runDroppedEntries(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.to()->addresses() == QVector<QByteArray>{"last@example.org"}, "the one address");
+    roundTrip(message, 1, "dropped entries");
+}
+
+void runUnclosedIdentifiers(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.references()->identifiers() == QVector<QByteArray>{"id@example.org"}, "the one identifier");
+    roundTrip(message, 1, "unclosed identifiers");
+}
+
+void runLinesWithoutColon(const QByteArray &input, int)
+{
+    Message message;
+    parseAndCount(message, input);
+    FUZZ_REQUIRE(message.headers().size() == 2, QByteArray::number(message.headers().size())); // From, Content-Type
+    FUZZ_REQUIRE(message.from()->addresses().value(0) == "a@example.org", "the From after them");
+    roundTrip(message, 1, "lines without colon");
+}
+
 void runParameters(const QByteArray &input, int n)
 {
     Message message;
@@ -500,6 +603,30 @@ void runHtmlBlocks(const QByteArray &input, int n)
     FUZZ_REQUIRE(text.count(QLatin1String("link <https://example.org/>")) == blocks, "links");
 }
 
+void runNestedOverLeaf(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    const int levels = levelsOverLeaf(n);
+    FUZZ_REQUIRE(nodes == levels + 1, QByteArray::number(nodes));
+    Content *leaf = &message;
+    while (!leaf->contents().isEmpty()) {
+        leaf = leaf->contents().constFirst();
+    }
+    // The line feed before the first closing delimiter belongs to it.
+    FUZZ_REQUIRE(leaf->body().size() == n - 1, QByteArray::number(leaf->body().size()));
+    roundTrip(message, nodes, "nested over a leaf");
+}
+
+// Only the parse: its peak heap, per part, is what the tree costs.
+void runTinyParts(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    FUZZ_REQUIRE(nodes == n + 1, QByteArray::number(nodes));
+    FUZZ_REQUIRE(message.contents().constLast()->body() == "x", "the last part's text");
+}
+
 } // namespace
 
 QVector<WorstCase> worstCases()
@@ -533,11 +660,19 @@ QVector<WorstCase> worstCases()
         { "nested-comments", 100000, &nestedComments, &runNestedComments },
         { "many-references", 100000, &manyReferences, &runReferences },
         { "many-parameters", 100000, &manyParameters, &runParameters },
+        { "dropped-address-entries", 100000, &droppedEntries, &runDroppedEntries },
+        { "unclosed-identifiers", 100000, &unclosedIdentifiers, &runUnclosedIdentifiers },
+        { "lines-without-colon", 100000, &linesWithoutColon, &runLinesWithoutColon },
         { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary },
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
         // Its working set is five times its size: as uuencoded-pieces.
         { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
         { "readable-html", 1024 * 1024, &htmlBlocks, &runHtmlBlocks, 8 * 1024 * 1024 },
+        // Nesting depth and the size of the leaf below grow together, to
+        // the nesting limit; the growth benchmark keeps below the cache.
+        { "nested-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNestedOverLeaf, 4 * 1024 * 1024 },
+        // Many small parts: the peak heap per part is the cost of a node.
+        { "tiny-parts", 100000, &tinyParts, &runTinyParts, 1000000 },
     };
 }
 

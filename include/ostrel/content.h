@@ -73,16 +73,20 @@ public:
     /**
      * Sets the raw head and body from the entity \a s (lines ended by
      * "\n"), split at the first empty line; parse() then reads them. The
-     * header objects and sub-parts stay as they were until parse().
+     * header objects and sub-parts stay as they were until parse(). The
+     * bytes of \a s are shared, not copied, and so are they by the
+     * sub-parts that parse() makes: each holds its part of them, and keeps
+     * them alive when taken out of the tree.
      */
     void setContent(const QByteArray &s);
     /**
      * Reads the raw head into header objects (replacing those the node
      * had) and the body into sub-parts: a multipart body is split at its
      * boundary (RFC 2046 section 5.1), a message/rfc822 body becomes an
-     * encapsulated Message (RFC 2046 section 5.2.1), down to 256 levels
+     * encapsulated Message (RFC 2046 section 5.2.1), down to 1024 levels
      * (deeper bodies stay unparsed, a warning on the "ostrel" logging
-     * category). A node without a Content-Type gets text/plain;
+     * category). The delimiters of all levels are found in one pass over
+     * the body, so the cost does not grow with the depth. A node without a Content-Type gets text/plain;
      * charset=us-ascii (RFC 2045 section 5.2); a multipart that cannot be
      * split (no boundary, no delimiter) becomes text/plain. Bad input never
      * throws: what was tolerated is logged as debug messages. Bodies stay
@@ -180,7 +184,9 @@ public:
     /**
      * Returns the raw body: as read (still transfer-encoded) or as set.
      * Empty for a multipart or message/rfc822 node after parse(), whose
-     * body lives in its sub-parts.
+     * body lives in its sub-parts. A body read by parse() is copied out of
+     * the message's bytes for each call; decodedContent() and decodedSize()
+     * read it in place.
      */
     QByteArray body() const;
     /**
@@ -216,11 +222,19 @@ public:
     QByteArray encodedBody();
     /**
      * Returns the body with its transfer encoding undone: the bytes of an
-     * attachment, for example. A quoted-printable body loses one final
-     * line end. Empty for a node without a body (a multipart, say).
+     * attachment, for example, every one of them (a quoted-printable line
+     * break is a line break of the data, RFC 2045 section 6.7). Empty for a
+     * node without a body (a multipart, say).
      * Broken encoded data decodes as far as it can.
      */
     QByteArray decodedContent();
+    /**
+     * Returns the size of decodedContent() without holding the decoded
+     * bytes: a base64 body is decoded a block at a time and only counted.
+     * Unlike decodedContent(), it adds no Content-Transfer-Encoding header
+     * to a node that has none.
+     */
+    int decodedSize();
     /**
      * Returns the text of a text/ node: the body decoded (transfer encoding,
      * then charset, RFC 2046 section 4.1.2); a null string for a node that
@@ -325,11 +339,16 @@ public:
     /** Returns the top of the tree (this node when it has no parent). */
     Content *topLevel() const;
 
-    /** Returns whether the node is message/rfc822 (RFC 2046 section 5.2.1). */
+    /**
+     * Returns whether the body is an encapsulated message: the media type is
+     * message/rfc822, or message/global (RFC 6532 section 3.7), in any case.
+     * In a multipart/digest a part without Content-Type is message/rfc822
+     * (RFC 2046 section 5.1.5).
+     */
     bool bodyIsMessage() const;
     /**
-     * Returns the encapsulated message of a message/rfc822 node after
-     * parse(); null otherwise. The node shares ownership; a message kept
+     * Returns the encapsulated message of a message/rfc822 or message/global
+     * node after parse(); null otherwise. The node shares ownership; a message kept
      * after the node lets go of it becomes a top-level message.
      */
     QSharedPointer<Message> bodyAsMessage() const;

@@ -125,9 +125,11 @@ OSTREL_EXPORT bool parsePhrase(const char *&scursor, const char *const send, QSt
                                bool isCRLF = false);
 
 /**
- * Reads a domain (RFC 5322 section 3.4.1): a dot-atom, with a trailing
- * dot kept ("host."), or a domain literal, whose text between the
- * brackets is stored. Sets \a result. False when neither stands there.
+ * Reads a domain (RFC 5322 section 3.4.1): a dot-atom, with CFWS around
+ * the dots (obs-domain, section 4.4) and a trailing dot kept ("host."), or
+ * a domain literal, whose text between the brackets is stored. UTF-8 is
+ * atext (RFC 6532 section 3.2). Sets \a result. False when neither stands
+ * there.
  */
 OSTREL_EXPORT bool parseDomain(const char *&scursor, const char *const send, QString &result,
                                bool isCRLF = false);
@@ -141,31 +143,36 @@ OSTREL_EXPORT bool parseObsRoute(const char *&scursor, const char *const send, Q
                                  bool isCRLF = false, bool save = false);
 /**
  * Reads an addr-spec (RFC 5322 section 3.4.1, with obs-local-part of
- * section 4.4) into \a result, unquoted. Encoded-words in it are taken
- * as they stand (RFC 2047 section 5). False when no "@" and domain follow
- * the local part.
+ * section 4.4: CFWS around the dots; two words need a dot between them)
+ * into \a result, unquoted. Encoded-words in it are taken as they stand
+ * (RFC 2047 section 5); UTF-8 is atext (RFC 6532 section 3.2). False when
+ * no "@" and domain follow the local part.
  */
 OSTREL_EXPORT bool parseAddrSpec(const char *&scursor, const char *const send,
                                  Types::AddrSpec &result, bool isCRLF = false);
 /**
  * Reads an angle-addr (RFC 5322 section 3.4): "<" addr-spec ">", with an
- * obsolete route before the addr-spec skipped (a debug message). Sets
- * \a result only on success.
+ * obsolete route before the addr-spec skipped (a debug message); a local
+ * part alone ("<root>") gives an address without a domain. Sets \a result
+ * only on success.
  */
 OSTREL_EXPORT bool parseAngleAddr(const char *&scursor, const char *const send,
                                   Types::AddrSpec &result, bool isCRLF = false);
 /**
  * Reads a mailbox (RFC 5322 section 3.4) into \a result: a display name
  * and an angle-addr, or a bare addr-spec; a comment after a bare address,
- * as RFC 822 wrote "a@example.org (Name)", becomes the display name.
+ * as RFC 822 wrote "a@example.org (Name)", becomes the display name. A
+ * local part that stands alone as an entry ("root") is a mailbox without a
+ * domain. Words before an address without angle brackets make no mailbox.
  */
 OSTREL_EXPORT bool parseMailbox(const char *&scursor, const char *const send,
                                 Types::Mailbox &result, bool isCRLF = false);
 /**
  * Reads a group (RFC 5322 section 3.4): display name ":" members ";".
  * Sets the group name of \a result (without bidirectional embedding and
- * override characters) and appends the members. False when the group does
- * not end in ";" or a member does not parse.
+ * override characters) and appends the members; a member that is no
+ * mailbox is dropped, and a group that the end of the input cuts short
+ * keeps the members read. False when no display name and ":" stand there.
  */
 OSTREL_EXPORT bool parseGroup(const char *&scursor, const char *const send,
                               Types::Address &result, bool isCRLF = false);
@@ -178,8 +185,10 @@ OSTREL_EXPORT bool parseAddress(const char *&scursor, const char *const send,
 /**
  * Reads an address list (RFC 5322 section 3.4, with obs-addr-list of
  * section 4.4: empty elements and missing commas tolerated) to \a send,
- * appending each address to \a result. True for an empty list. On false
- * the addresses before the broken one have been appended.
+ * appending each address to \a result. True for an empty list. An entry
+ * that is no address is passed over up to the next comma and the list goes
+ * on; the result is then false, with every address that could be read
+ * appended.
  */
 OSTREL_EXPORT bool parseAddressList(const char *&scursor, const char *const send,
                                     QVector<Types::Address> &result, bool isCRLF = false);
@@ -240,18 +249,19 @@ OSTREL_EXPORT bool parseQDateTime(const char *&scursor, const char *const send, 
 /**
  * Splits the raw entity \a content (lines ended by "\n") at its first
  * empty line: \a header receives the header lines with the last line
- * end, \a body what follows the empty line. Without an empty line all is
- * head; an entity that starts with an empty line has no head. A body that
- * starts with more empty lines keeps one more "\n" in front, which
- * Content::encodedContent() takes off again.
+ * end, \a body every byte after the empty line, further empty lines
+ * included (RFC 5322 section 2.1). Without an empty line all is head; an
+ * entity that starts with an empty line has no head.
  */
 OSTREL_EXPORT void extractHeaderAndBody(const QByteArray &content, QByteArray &header,
                                         QByteArray &body);
 /**
- * Removes the first header line (with its continuation lines) from the
+ * Removes the first header field (with its continuation lines) from the
  * raw head \a head and returns it as a new header of its class (a
- * Headers::Generic for a name without one), value read. The caller owns
- * it. Returns null, and empties \a head, when no line with a colon is left.
+ * Headers::Generic for a name without one), value read. Lines before it
+ * that are no field (they have no colon, RFC 5322 section 2.2) are removed
+ * with it. The caller owns it. Returns null, and empties \a head, when no
+ * field is left.
  */
 OSTREL_EXPORT Headers::Base *extractFirstHeader(QByteArray &head);
 

@@ -280,11 +280,12 @@ class MailboxListPrivate;
  * A list of mailboxes (RFC 5322 section 3.4, mailbox-list), as in From.
  *
  * Groups in the value are tolerated: their members join the list and the
- * group names are dropped. A value in which no mailbox can be read is
- * kept and written back as it stands (mailboxes() is empty for it,
- * isEmpty() is not), so that a message read loses no From when written.
- * Display names never hold bidirectional control characters
- * (see Types::Mailbox::setName()).
+ * group names are dropped. An entry that is no address is dropped and the
+ * others stay. A value in which no mailbox can be read is kept and
+ * written back as it stands (mailboxes() is empty for it, isEmpty() is
+ * not), so that a message read loses no From when written. Display names
+ * never hold bidirectional control characters (see
+ * Types::Mailbox::setName()).
  *
  * \reentrant
  */
@@ -369,9 +370,10 @@ class AddressListPrivate;
  *
  * Groups stay groups: as7BitString() writes "Name: a@example.org;" again,
  * while mailboxes() and the other accessors list the members of all
- * groups and the single mailboxes in order. A value in which no address
- * can be read is kept and written back as it stands (mailboxes() is empty
- * for it, isEmpty() is not).
+ * groups and the single mailboxes in order. An entry that is no address
+ * is dropped and the others stay; a value in which no address can be
+ * read is kept and written back as it stands (mailboxes() is empty for
+ * it, isEmpty() is not).
  *
  * \reentrant
  */
@@ -426,9 +428,14 @@ class IdentPrivate;
  * References and In-Reply-To.
  *
  * Identifiers are read between angle brackets, separated by white space,
- * commas or both; they are stored and returned without the brackets. A
- * value that breaks the grammar keeps the identifiers read before the
- * broken one.
+ * commas or both; they are stored and returned without the brackets, in
+ * wire form (a domain literal keeps its brackets). Since threading needs
+ * every identifier a message names, the value is read leniently: text in
+ * angle brackets that is no msg-id ("<9PS291LhupY>", several "@") is kept
+ * as it stands between them, without white space and controls; words
+ * around the identifiers (obs-phrase, RFC 5322 section 4.5.4) are passed
+ * over; a value without any identifier in angle brackets gives its
+ * addr-specs, as a Message-ID written without them.
  *
  * \reentrant
  */
@@ -805,8 +812,8 @@ class ContentIDPrivate;
 
 /**
  * Content-ID (RFC 2045 section 7): one msg-id naming a part, read
- * leniently: a dot-atom in angle brackets without "@" ("<part1.gif>"), as
- * some mailers write, is accepted too.
+ * leniently as Generics::Ident reads: a name in angle brackets without "@"
+ * ("<part1.gif>"), as some mailers write, is accepted too.
  *
  * \reentrant
  */

@@ -19,17 +19,18 @@ namespace Types {
 
 /**
  * An address specification, addr-spec = local-part "@" domain (RFC 5322
- * section 3.4.1), held unquoted. Message identifiers (Headers::Ident) are
- * held in this form too.
+ * section 3.4.1), held unquoted. A local part read alone ("root") is held
+ * with an empty domain. Non-ASCII text is atext (RFC 6532 section 3.2).
  *
  * \reentrant
  */
 struct OSTREL_EXPORT AddrSpec {
     /**
-     * Returns the wire form: the local part as a dot-atom, or as a quoted
-     * string when it needs quotes, then "@" and the domain (a domain that
-     * is no dot-atom in brackets, as a domain literal). Empty for an empty
-     * AddrSpec; without "@" when the domain is empty.
+     * Returns the wire form in Unicode: the local part as a dot-atom, or as
+     * a quoted string when it needs quotes, then "@" and the domain (a
+     * domain that is no dot-atom in brackets, as a domain literal). Empty
+     * for an empty AddrSpec; without "@" when the domain is empty. Non-ASCII
+     * text stays as it is (see Mailbox::address() for the bytes written).
      */
     QString asString() const;
     /** Returns asString() with an IDNA domain ("xn--", RFC 3490 section 4.2) turned into Unicode, for display. */
@@ -98,16 +99,18 @@ public:
     /** Returns whether the address is not empty. */
     bool hasAddress() const;
     /**
-     * Returns the address in wire form (AddrSpec::asString()) as Latin-1
-     * bytes. Characters outside Latin-1 become "?": an address with such
-     * characters is read with addrSpec() instead.
+     * Returns the address as it is written into a header field: with an
+     * ASCII local part in 7 bits, a non-ASCII domain in IDNA A-labels; with
+     * a non-ASCII local part, which has no 7-bit form, in UTF-8 as it
+     * stands (RFC 6532 section 3.2, docs/international-addresses.md).
+     * Returns an empty byte string when the mailbox has no address.
      */
     QByteArray address() const;
 
     /**
      * Returns the mailbox for display: "Name <address>", or the address
      * alone when there is no name; \a quoting says whether the name goes
-     * in quotes.
+     * in quotes. The address is AddrSpec::asString(), in Unicode as read.
      */
     QString prettyAddress(Quoting quoting = NameAsIs) const;
 
@@ -137,8 +140,8 @@ public:
 
     /**
      * Returns the mailboxes of the address list \a s as a person types it
-     * (group members included, group names left out); an empty list when
-     * \a s does not parse.
+     * (group members included, group names left out); an entry that is no
+     * address is left out.
      */
     static QVector<Mailbox> listFromUnicodeString(const QString &s);
     /** As listFromUnicodeString(), for the list \a s in wire form. */

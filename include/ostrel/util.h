@@ -55,6 +55,13 @@ OSTREL_EXPORT QByteArray CRLFtoLF(const QByteArray &s);
 /** As CRLFtoLF(const QByteArray &), for the NUL-terminated \a s. */
 OSTREL_EXPORT QByteArray CRLFtoLF(const char *s);
 /**
+ * Turns every CR LF pair of \a s into LF in place, as CRLFtoLF() does but
+ * without a second array when \a s holds its bytes alone (a shared array
+ * is copied first, as any write to it would): a large message read into
+ * memory is converted where it lies.
+ */
+OSTREL_EXPORT void convertCRLFtoLF(QByteArray &s);
+/**
  * Returns \a s with every LF turned into CR LF, the line end on the wire
  * (RFC 5322 section 2.1), unless the first LF already follows a CR: then
  * \a s is taken to be in CR LF form and returned as it is.

@@ -250,25 +250,20 @@ const char *encodingName(Headers::contentEncoding encoding)
 
 } // namespace
 
-void ContentPrivate::checkBodyOnce(Content *q)
+namespace {
+
+// The checks of a leaf's body as it was read, into @p found.
+void checkReadBody(Content *q, const QByteArray &body, QVector<Defect> &found)
 {
-    ContentPrivate *d = get(q);
-    if (!d->bodyCheckPending) {
-        return;
-    }
-    d->bodyCheckPending = false;
-    if (d->body.isEmpty() || !d->children.isEmpty() || d->encapsulatedMessage) {
-        return;
-    }
     const Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(false);
     const Headers::contentEncoding encoding = cte ? cte->encoding() : Headers::Encoding7Bit;
     const Headers::ContentType *type = q->contentType(false);
-    BodyChecker checker(d->body, d->defects);
+    BodyChecker checker(body, found);
     // A body held decoded (a file found in a text, say) has no transfer
     // encoding to check; only its text against its charset.
     if (cte && cte->needToEncode()) {
         if (type && type->isText() && checker.checkCharset(type)) {
-            checker.checkUndeclaredEightBit(d->body);
+            checker.checkUndeclaredEightBit(body);
         }
         return;
     }
@@ -292,8 +287,28 @@ void ContentPrivate::checkBodyOnce(Content *q)
     }
     if (type && type->isText() && checker.checkCharset(type)) {
         const bool encoded = encoding == Headers::EncodingQuotedPrintable || encoding == Headers::EncodingBase64;
-        checker.checkUndeclaredEightBit(encoded ? q->decodedContent() : d->body);
+        checker.checkUndeclaredEightBit(encoded ? q->decodedContent() : body);
     }
+}
+
+} // namespace
+
+void ContentPrivate::checkBodyOnce(Content *q)
+{
+    ContentPrivate *d = get(q);
+    if (!d->bodyCheckPending) {
+        return;
+    }
+    d->bodyCheckPending = false;
+    if (d->body.isEmpty() || !d->children.isEmpty() || d->encapsulatedMessage()) {
+        return;
+    }
+    // The slice stays as it is while it is checked: the array that views
+    // it is not kept.
+    const ByteSlice body = d->body;
+    QVector<Defect> found;
+    checkReadBody(q, body.view(), found);
+    d->addDefects(found);
 }
 
 } // namespace Ostrel

@@ -6,6 +6,9 @@
 
 #include <QTextCodec>
 
+#include <array>
+#include <cstring>
+#include <deque>
 #include <memory>
 
 #include "content/content_p.h"
@@ -43,13 +46,6 @@ bool lineFeedIsOneByte(const QByteArray &charset)
     return codec->fromUnicode(&lineFeed, 1, &state) == "\n";
 }
 
-void chopOneFinalLineFeed(QByteArray &bytes)
-{
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-    }
-}
-
 QByteArray decodeBase64Stream(const QByteArray &encoded)
 {
     const Tamber::Codec *codec = Tamber::Codec::codecForName("base64");
@@ -67,75 +63,172 @@ QByteArray decodeBase64Stream(const QByteArray &encoded)
     return out;
 }
 
+// The size of what decodeBase64Stream() gives, decoded a block at a time.
+int decodedBase64Size(const ByteSlice &encoded)
+{
+    const Tamber::Codec *codec = Tamber::Codec::codecForName("base64");
+    if (!codec) {
+        return Tamber::base64Decode(encoded.view()).size();
+    }
+    std::unique_ptr<Tamber::Decoder> decoder(codec->makeDecoder(Tamber::NewlineLF));
+    std::array<char, 16384> block;
+    char *const blockEnd = block.data() + block.size();
+    const char *source = encoded.constData();
+    const char *const sourceEnd = source + encoded.size();
+    int total = 0;
+    // A decoder that runs out of room keeps the rest for the next call.
+    for (bool done = false; !done;) {
+        char *dest = block.data();
+        done = decoder->decode(source, sourceEnd, dest, blockEnd);
+        total += int(dest - block.data());
+    }
+    for (bool done = false; !done;) {
+        char *dest = block.data();
+        done = decoder->finish(dest, blockEnd);
+        total += int(dest - block.data());
+    }
+    return total;
+}
+
 } // namespace
 
 // --- wire form ---------------------------------------------------------
 
-QByteArray Content::encodedContent(bool useCrLf)
-{
-    Q_D(Content);
-    QByteArray e = d->head;
-    const QByteArray b = encodedBody();
+namespace {
 
-    // Keep exactly the empty lines that were read between head and body
-    // (see HeaderParsing::extractHeaderAndBody).
-    if (!e.endsWith("\n\n") && !b.startsWith("\n\n")) {
-        if (e.endsWith('\n')) {
-            if (!b.startsWith('\n')) {
-                e += '\n';
-            }
-        } else {
-            e += '\n';
+// The wire form of a tree, gathered as pieces and joined once: writing
+// each level's bytes out of its children's would copy the bytes of a deep
+// tree once per level. Pieces point into the nodes' bytes, which stay put
+// until the join, or into bytes made for the output, kept here.
+class WireWriter
+{
+public:
+    void append(const char *data, int size)
+    {
+        if (size > 0) {
+            m_pieces.append({data, size});
         }
     }
-    e += b;
-    return useCrLf ? LFtoCRLF(e) : e;
-}
+    void append(const ByteSlice &bytes) { append(bytes.constData(), bytes.size()); }
+    // Bytes that keep() holds, or that outlive the writer.
+    void appendKept(const QByteArray &kept) { append(kept.constData(), kept.size()); }
+    void appendLiteral(const char *text) { append(text, int(std::strlen(text))); }
+    void appendMade(const QByteArray &bytes) { appendKept(keep(bytes)); }
+    // Keeps @p bytes until the join; the reference stays valid until then.
+    const QByteArray &keep(const QByteArray &bytes)
+    {
+        m_made.push_back(bytes);
+        return m_made.back();
+    }
 
-QByteArray Content::encodedBody()
-{
-    Q_D(Content);
-    QByteArray out;
-    if (d->frozen) {
-        out += d->parsedBody.isEmpty() ? d->body : d->parsedBody;
+    QByteArray join() const
+    {
+        qsizetype total = 0;
+        for (const Piece &piece : m_pieces) {
+            total += piece.size;
+        }
+        QByteArray out(int(total), Qt::Uninitialized);
+        char *to = out.data();
+        for (const Piece &piece : m_pieces) {
+            std::memcpy(to, piece.data, size_t(piece.size));
+            to += piece.size;
+        }
         return out;
     }
 
-    if (bodyIsMessage() && d->encapsulatedMessage) {
-        out += d->encapsulatedMessage->encodedContent(false);
+private:
+    struct Piece {
+        const char *data;
+        int size;
+    };
+    QVector<Piece> m_pieces;
+    std::deque<QByteArray> m_made;
+};
+
+void writeBody(Content *q, WireWriter &out);
+
+void writeContent(Content *q, WireWriter &out)
+{
+    const ContentPrivate *d = ContentPrivate::get(q);
+    out.append(d->head);
+    // The empty line between head and body (RFC 5322 section 2.1); the
+    // body holds exactly the bytes after it (HeaderParsing::
+    // extractHeaderAndBody), so that what was read is written back.
+    const bool headEndsInEmptyLine = d->head.size() >= 2 && d->head.at(d->head.size() - 2) == '\n'
+        && d->head.endsWith('\n');
+    if (!headEndsInEmptyLine && !(d->head.endsWith('\n') && d->writtenBodyOpensWithLineFeed(q))) {
+        out.appendLiteral("\n");
+    }
+    writeBody(q, out);
+}
+
+void writeBody(Content *q, WireWriter &out)
+{
+    const ContentPrivate *d = ContentPrivate::get(q);
+    if (d->frozen) {
+        const bool hasFrozenBody = d->extras && !d->extras->frozenBody.isEmpty();
+        out.append(hasFrozenBody ? d->extras->frozenBody : d->body);
+        return;
+    }
+
+    Message *message = d->encapsulatedMessage();
+    if (message && q->bodyIsMessage()) {
+        writeContent(message, out);
     } else if (!d->body.isEmpty()) {
-        Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
+        Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(true);
         if (!cte->needToEncode()) {
-            out += d->body;
+            out.append(d->body);
         } else if (cte->encoding() == Headers::EncodingQuotedPrintable) {
-            out += Tamber::quotedPrintableEncode(d->body, false);
+            out.appendMade(Tamber::quotedPrintableEncode(d->body.view(), false));
         } else {
-            out += Tamber::base64Encode(d->body, true);
-            out += '\n';
+            out.appendMade(Tamber::base64Encode(d->body.view(), true));
+            out.appendLiteral("\n");
         }
     }
 
     if (!d->children.isEmpty()) {
         // RFC 2046 section 5.1.1: preamble, delimiter lines, closing
         // delimiter, epilogue.
-        const QByteArray boundary = contentType(true)->boundary();
-        if (!d->preamble.isEmpty()) {
-            out += d->preamble;
-        }
+        const QByteArray &boundary = out.keep(q->contentType(true)->boundary());
+        out.append(d->preamble());
         for (Content *child : qAsConst(d->children)) {
-            out += "\n--";
-            out += boundary;
-            out += '\n';
-            out += child->encodedContent(false);
+            out.appendLiteral("\n--");
+            out.appendKept(boundary);
+            out.appendLiteral("\n");
+            writeContent(child, out);
         }
-        out += "\n--";
-        out += boundary;
-        out += "--\n";
-        if (!d->epilogue.isEmpty()) {
-            out += d->epilogue;
-        }
+        out.appendLiteral("\n--");
+        out.appendKept(boundary);
+        out.appendLiteral("--\n");
+        out.append(d->epilogue());
     }
-    return out;
+}
+
+} // namespace
+
+QByteArray Content::encodedContent(bool useCrLf)
+{
+    WireWriter out;
+    writeContent(this, out);
+    const QByteArray e = out.join();
+    return useCrLf ? LFtoCRLF(e) : e;
+}
+
+QByteArray Content::encodedBody()
+{
+    WireWriter out;
+    writeBody(this, out);
+    return out.join();
+}
+
+// A multipart body without a preamble is written from the line feed before
+// its first delimiter line (RFC 2046 section 5.1.1: that line break belongs
+// to the delimiter). It stands for the empty line after the head, unless the
+// body was read with an empty line of its own before that delimiter.
+bool ContentPrivate::writtenBodyOpensWithLineFeed(const Content *q) const
+{
+    return !frozen && body.isEmpty() && !children.isEmpty() && preamble().isEmpty() && !emptyPreambleLine
+        && !(encapsulatedMessage() && q->bodyIsMessage());
 }
 
 // --- decoding ----------------------------------------------------------
@@ -149,30 +242,56 @@ QByteArray Content::decodedContent()
     }
     Headers::ContentTransferEncoding *cte = contentTransferEncoding(true);
     if (cte->isDecoded()) {
-        return d->body;
+        return d->body.toByteArray();
     }
 
+    // The decoders read the body in place and write arrays of their own.
+    const QByteArray body = d->body.view();
     QByteArray result;
     switch (cte->encoding()) {
     case Headers::EncodingQuotedPrintable:
-        result = Tamber::quotedPrintableDecode(d->body);
-        chopOneFinalLineFeed(result);
+        // RFC 2045 section 6.7: an encoded line break is a line break of the
+        // data, the last one too.
+        result = Tamber::quotedPrintableDecode(body);
         break;
     case Headers::EncodingBase64:
-        result = decodeBase64Stream(d->body);
+        result = decodeBase64Stream(body);
         break;
     case Headers::EncodingUUEncode:
-        Tamber::uudecode(d->body, result);
+        Tamber::uudecode(body, result);
         break;
     case Headers::EncodingBinary:
-        result = d->body;
+        result = d->body.toByteArray();
         break;
     default:
-        result = d->body;
-        chopOneFinalLineFeed(result);
+        result = d->body.mid(0, d->body.size() - (d->body.endsWith('\n') ? 1 : 0)).toByteArray();
         break;
     }
     return result;
+}
+
+int Content::decodedSize()
+{
+    Q_D(Content);
+    if (d->body.isEmpty()) {
+        return 0;
+    }
+    // No header: decodedContent() would add one that holds the body decoded.
+    Headers::ContentTransferEncoding *cte = contentTransferEncoding(false);
+    if (!cte || cte->isDecoded()) {
+        return d->body.size();
+    }
+    switch (cte->encoding()) {
+    case Headers::EncodingBase64:
+        return decodedBase64Size(d->body);
+    case Headers::EncodingBinary:
+        return d->body.size();
+    case Headers::EncodingQuotedPrintable:
+    case Headers::EncodingUUEncode:
+        return decodedContent().size();
+    default:
+        return d->body.size() - (d->body.endsWith('\n') ? 1 : 0);
+    }
 }
 
 bool ContentPrivate::decodeBodyInPlace(Content *q)
@@ -188,19 +307,19 @@ bool ContentPrivate::decodeBodyInPlace(Content *q)
     }
     switch (cte->encoding()) {
     case Headers::EncodingQuotedPrintable:
-        d->body = Tamber::quotedPrintableDecode(d->body);
+        d->body = Tamber::quotedPrintableDecode(d->body.view());
         break;
     case Headers::EncodingUUEncode:
-        d->body = Tamber::uudecode(d->body);
+        d->body = Tamber::uudecode(d->body.view());
         break;
     case Headers::EncodingBase64:
-        d->body = Tamber::base64Decode(d->body);
+        d->body = Tamber::base64Decode(d->body.view());
         break;
     default:
         break;
     }
     if (!d->body.endsWith('\n') && lineFeedIsOneByte(q->contentType()->charset())) {
-        d->body += '\n';
+        d->body = d->body.toByteArray() + '\n';
     }
     cte->setDecoded(true);
     return true;
@@ -213,8 +332,9 @@ QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
         return QString();
     }
     Headers::ContentType *ct = contentType(true);
-    QString text = hasDefaultCharset(ct) && hasEightBitBytes(d->body) ? decodeUndeclaredEightBitText(d->body)
-                                                                       : codecForBody(ct)->toUnicode(d->body);
+    const QByteArray body = d->body.view();
+    QString text = hasDefaultCharset(ct) && hasEightBitBytes(body) ? decodeUndeclaredEightBitText(body)
+                                                                   : codecForBody(ct)->toUnicode(body);
 
     if (trimText) {
         int end = text.size();
@@ -300,9 +420,9 @@ int Content::lineCount() const
     Q_D(const Content);
     int lines = 0;
     if (!isTopLevel()) {
-        lines += d->head.count('\n');
+        lines += d->head.view().count('\n');
     }
-    lines += d->body.count('\n');
+    lines += d->body.view().count('\n');
     const QVector<Content *> subNodes = contents();
     for (const Content *c : subNodes) {
         lines += c->lineCount();

@@ -1,14 +1,19 @@
 // The body stage of Content::parse(): multipart bodies become child nodes
 // (RFC 2046 section 5.1), message/rfc822 bodies an encapsulated message
 // (RFC 2046 section 5.2.1), text bodies are searched for encoded files.
+//
+// The body is read in one pass, as a streaming parser reads it: each
+// nested entity is read from where its part starts, its head up to the
+// first empty line and its body up to the next delimiter of any multipart
+// it lies in, whose boundaries stay open meanwhile. Every node gets its
+// head and body as slices of the parsed bytes, which it shares.
 #include <ostrel/content.h>
-
-#include <ostrel/headerparsing.h>
 
 #include "content/boundarysplitter_p.h"
 #include "content/content_p.h"
 #include "content/nonmimeparser_p.h"
 #include "foundation/defectsink_p.h"
+#include "foundation/headerblock_p.h"
 #include "foundation/logging_p.h"
 
 namespace Ostrel {
@@ -17,7 +22,7 @@ namespace {
 
 void addBodyDefect(Content *q, Defect::Kind kind, const QString &description)
 {
-    ContentPrivate::get(q)->defects.append(Defect(kind, Defect::Body, -1, QByteArray(), description));
+    ContentPrivate::get(q)->addDefect(Defect(kind, Defect::Body, -1, QByteArray(), description));
 }
 
 // True when the node at @p depth may not be taken apart any further; the
@@ -38,97 +43,217 @@ bool isPastNestingLimit(Content *q, int depth, ContentPrivate::ParseState &state
     return true;
 }
 
-} // namespace
-
-void ContentPrivate::parseBody(Content *q, int depth, ParseState &state)
+// What is wrong with the layout of a multipart body whose boundary is
+// @p boundary (which the splitter could not open unless @p opened).
+void recordLayoutDefects(Content *q, const QByteArray &boundary, bool opened, const MultipartLayout &layout)
 {
-    Headers::ContentType *ct = q->contentType(true);
-    if (ct->isText()) {
-        if (!findUuencodedFiles(q)) {
-            findYencFiles(q);
-        }
-    } else if (ct->isMultipart()) {
-        if (isPastNestingLimit(q, depth, state)) {
-            return;
-        }
-        if (!parseMultipart(q, depth, state)) {
-            // RFC 2046 section 5.1.1: a multipart that cannot be split is
-            // shown as plain text.
-            ct->setMimeType(QByteArrayLiteral("text/plain"));
-            ct->setCharset(QByteArrayLiteral("US-ASCII"));
-        }
-    } else if (q->bodyIsMessage()) {
-        if (isPastNestingLimit(q, depth, state)) {
-            return;
-        }
-        parseEncapsulatedMessage(q, depth, state);
-    }
-}
-
-bool ContentPrivate::parseMultipart(Content *q, int depth, ParseState &state)
-{
-    ContentPrivate *d = get(q);
-    Headers::ContentType *ct = q->contentType(true);
-    const QByteArray boundary = ct->boundary();
-    if (boundary.isEmpty()) {
+    if (!opened) {
         addBodyDefect(q, Defect::MultipartWithoutBoundary,
                       QStringLiteral("the multipart names no boundary that can be read; its body is read as "
                                      "text/plain"));
-        return false;
-    }
-
-    BoundarySplitter splitter(d->body, boundary);
-    if (!splitter.split()) {
+    } else if (!layout.isSplit) {
         const QString quoted = quotedExcerpt(boundary.constBegin(), boundary.constEnd());
         addBodyDefect(q, Defect::BoundaryNotFound,
-                      splitter.foundDelimiter
+                      layout.foundDelimiter
                           ? QStringLiteral("the delimiter lines of the boundary %1 open no part; the body is "
                                            "read as text/plain").arg(quoted)
                           : QStringLiteral("no line of the body is a delimiter of the boundary %1; the body "
                                            "is read as text/plain").arg(quoted));
-        return false;
-    }
-    if (!splitter.closed) {
+    } else if (!layout.closed) {
         addBodyDefect(q, Defect::MissingClosingDelimiter,
                       QStringLiteral("the multipart has no closing delimiter line; its last part runs to the "
                                      "end of the body"));
     }
-    d->preamble = splitter.preamble;
-    d->epilogue = splitter.epilogue;
-
-    // RFC 2046 section 5.1.4: the members of an alternative are versions
-    // of one content.
-    const Headers::contentCategory memberCategory = ct->isSubtype("alternative")
-        ? Headers::CategoryAlternativePart
-        : Headers::CategoryMixedPart;
-
-    d->body.clear();
-    splitter.source.clear();
-    d->children.reserve(splitter.parts.size());
-    for (QByteArray &part : splitter.parts) {
-        auto *child = new Content(q); // owned: appended to children below
-        ContentPrivate *cd = get(child);
-        HeaderParsing::extractHeaderAndBody(part, cd->head, cd->body);
-        part.clear();
-        cd->frozen = d->frozen;
-        parseAtDepth(child, depth + 1, state);
-        child->contentType(true)->setCategory(memberCategory);
-        d->children.append(child);
-    }
-    return true;
 }
 
-void ContentPrivate::parseEncapsulatedMessage(Content *q, int depth, ParseState &state)
+// Reads the body of one node and every entity nested in it. Positions are
+// indexes into that body.
+class EntityReader
 {
-    ContentPrivate *d = get(q);
-    d->encapsulatedMessage = QSharedPointer<Message>::create();
-    Message *message = d->encapsulatedMessage.data();
-    ContentPrivate *md = get(message);
-    HeaderParsing::extractHeaderAndBody(d->body, md->head, md->body);
+public:
+    EntityReader(const ByteSlice &body, ContentPrivate::ParseState &state)
+        : m_bytes(body)
+        , m_splitter(body.constData(), body.size())
+        , m_state(state)
+    {
+    }
+
+    /** Reads the whole body into @p q, at nesting depth @p depth. */
+    void readWholeBody(Content *q, int depth) { readBody(q, 0, depth); }
+
+private:
+    // Where the head of an entity ends, and what ends its bytes when no
+    // empty line comes before that.
+    struct HeadEnd {
+        int emptyLine = -1;
+        int headEnd = 0;
+        Delimiter end;
+    };
+
+    // Reads the entity whose first line starts at @p start into @p q: its
+    // head, then its body. Returns the delimiter that ends it.
+    Delimiter readEntity(Content *q, int start, int depth);
+    HeadEnd findHeadEnd(int start) const;
+
+    // Reads the body that starts at @p bodyStart into @p q: a line start,
+    // or, for a node whose bytes end before any body, where they end.
+    // Returns the delimiter that ends it.
+    Delimiter readBody(Content *q, int bodyStart, int depth);
+    Delimiter readMultipart(Content *q, int bodyStart, int depth);
+    Delimiter readEncapsulatedMessage(Content *q, int bodyStart, int depth);
+    // A body that is not taken apart runs to the next delimiter.
+    Delimiter readLeaf(Content *q, int bodyStart);
+    void readMember(Content *q, int partStart, int depth, Headers::contentCategory category, Delimiter &end);
+
+    ByteSlice slice(int from, int to) const { return m_bytes.mid(from, qMax(to - from, 0)); }
+
+    const ByteSlice m_bytes;
+    BoundarySplitter m_splitter;
+    ContentPrivate::ParseState &m_state;
+};
+
+Delimiter EntityReader::readEntity(Content *q, int start, int depth)
+{
+    ContentPrivate *d = ContentPrivate::get(q);
+    const HeadEnd head = findHeadEnd(start);
+    if (head.emptyLine < 0) {
+        // No empty line: all of the entity is its head, and its body is empty.
+        d->head = slice(start, head.headEnd);
+        ContentPrivate::readHeaders(q);
+        return readBody(q, head.headEnd, depth);
+    }
+    const EntitySplit split = splitAtEmptyLine(head.emptyLine - start);
+    d->head = slice(start, start + split.headEnd);
+    ContentPrivate::readHeaders(q);
+    return readBody(q, start + split.bodyStart, depth);
+}
+
+EntityReader::HeadEnd EntityReader::findHeadEnd(int start) const
+{
+    HeadEnd found;
+    for (int line = start; line < m_splitter.size(); line = m_splitter.lineEnd(line) + 1) {
+        const Delimiter delimiter = m_splitter.delimiterAt(line);
+        if (delimiter.isFound()) {
+            found.end = delimiter;
+            found.headEnd = qMax(start, m_splitter.endBefore(delimiter));
+            return found;
+        }
+        if (m_splitter.at(line) == '\n') {
+            // The line feed of an empty line right before a delimiter
+            // belongs to the delimiter: the entity ends before it.
+            const Delimiter next = m_splitter.delimiterAt(line + 1);
+            if (next.isFound()) {
+                found.end = next;
+                found.headEnd = line;
+            } else {
+                found.emptyLine = line;
+            }
+            return found;
+        }
+    }
+    found.headEnd = m_splitter.size();
+    return found;
+}
+
+Delimiter EntityReader::readBody(Content *q, int bodyStart, int depth)
+{
+    Headers::ContentType *ct = q->contentType(true);
+    Delimiter end;
+    if (ct->isMultipart() && !isPastNestingLimit(q, depth, m_state)) {
+        end = readMultipart(q, bodyStart, depth);
+    } else if (q->bodyIsMessage() && !isPastNestingLimit(q, depth, m_state)) {
+        end = readEncapsulatedMessage(q, bodyStart, depth);
+    } else {
+        end = readLeaf(q, bodyStart);
+        if (ct->isText() && !findUuencodedFiles(q)) {
+            findYencFiles(q);
+        }
+    }
+    ContentPrivate *d = ContentPrivate::get(q);
+    if (d->frozen) {
+        d->ensureExtras().frozenBody = slice(bodyStart, m_splitter.endBefore(end));
+    }
+    return end;
+}
+
+Delimiter EntityReader::readLeaf(Content *q, int bodyStart)
+{
+    const Delimiter end = m_splitter.nextDelimiter(bodyStart);
+    ContentPrivate::get(q)->body = slice(bodyStart, m_splitter.endBefore(end));
+    return end;
+}
+
+Delimiter EntityReader::readMultipart(Content *q, int bodyStart, int depth)
+{
+    ContentPrivate *d = ContentPrivate::get(q);
+    Headers::ContentType *ct = q->contentType(true);
+    MultipartLayout layout;
+    const QByteArray boundary = ct->boundary();
+    const bool opened = m_splitter.open(boundary);
+    if (opened) {
+        // RFC 2046 section 5.1.4: the members of an alternative are
+        // versions of one content.
+        const Headers::contentCategory memberCategory = ct->isSubtype("alternative")
+            ? Headers::CategoryAlternativePart
+            : Headers::CategoryMixedPart;
+        layout = m_splitter.split(bodyStart, [&](int partStart) {
+            Delimiter end;
+            readMember(q, partStart, depth, memberCategory, end);
+            return end;
+        });
+    } else {
+        layout.end = m_splitter.nextDelimiter(bodyStart);
+    }
+    recordLayoutDefects(q, boundary, opened, layout);
+    if (!layout.isSplit) {
+        // RFC 2046 section 5.1.1: a multipart that cannot be split is
+        // shown as plain text.
+        ct->setMimeType(QByteArrayLiteral("text/plain"));
+        ct->setCharset(QByteArrayLiteral("US-ASCII"));
+        d->body = slice(bodyStart, m_splitter.endBefore(layout.end));
+        return layout.end;
+    }
     d->body.clear();
+    d->emptyPreambleLine = layout.preambleEnd == bodyStart && bodyStart < m_splitter.size()
+        && m_splitter.at(bodyStart) == '\n';
+    ContentPrivate::Extras &extras = d->ensureExtras();
+    extras.preamble = slice(bodyStart, layout.preambleEnd);
+    extras.epilogue = layout.epilogueStart < 0 ? ByteSlice()
+                                               : slice(layout.epilogueStart, m_splitter.endBefore(layout.end));
+    return layout.end;
+}
+
+void EntityReader::readMember(Content *q, int partStart, int depth, Headers::contentCategory category,
+                              Delimiter &end)
+{
+    ContentPrivate *d = ContentPrivate::get(q);
+    auto *child = new Content(q); // owned: appended to children below
+    ContentPrivate::get(child)->frozen = d->frozen;
+    end = readEntity(child, partStart, depth + 1);
+    child->contentType(true)->setCategory(category);
+    d->children.append(child);
+}
+
+Delimiter EntityReader::readEncapsulatedMessage(Content *q, int bodyStart, int depth)
+{
+    ContentPrivate *d = ContentPrivate::get(q);
+    QSharedPointer<Message> message = QSharedPointer<Message>::create();
+    ContentPrivate *md = ContentPrivate::get(message.data());
     md->frozen = d->frozen;
     md->parent = q;
-    parseAtDepth(message, depth + 1, state);
+    d->ensureExtras().encapsulatedMessage = message;
+    d->body.clear();
+    return readEntity(message.data(), bodyStart, depth + 1);
+}
+
+} // namespace
+
+void ContentPrivate::parseBody(Content *q, int depth, ParseState &state)
+{
+    // The reader holds the body's bytes: the nodes it makes share them.
+    const ByteSlice body = get(q)->body;
+    EntityReader reader(body, state);
+    reader.readWholeBody(q, depth);
 }
 
 } // namespace Ostrel

@@ -4,12 +4,6 @@
 
 namespace Ostrel {
 
-BoundarySplitter::BoundarySplitter(const QByteArray &source, const QByteArray &boundary)
-    : source(source)
-    , boundary(boundary)
-{
-}
-
 namespace {
 
 // bcharsnospace of RFC 2046 section 5.1.1: what a boundary is made of.
@@ -19,97 +13,108 @@ bool isBoundaryChar(char c)
         || (c != '\0' && std::strchr("'()+_,-./:=?", c));
 }
 
+// Whether the bytes right after a boundary let it stand as a delimiter:
+// "--" makes a closing delimiter; any other run of boundary characters
+// continues a different, longer boundary that merely begins with this
+// one, as when a nested part's boundary extends its parent's.
+bool endsDelimiter(const char *at, const char *end)
+{
+    const char c1 = at < end ? at[0] : '\0';
+    const char c2 = at + 1 < end ? at[1] : '\0';
+    if (c1 == '-') {
+        return c2 == '-' || !isBoundaryChar(c2);
+    }
+    return !isBoundaryChar(c1);
+}
+
 } // namespace
 
-bool BoundarySplitter::isLongerBoundaryAt(int afterDelimiter) const
+BoundarySplitter::BoundarySplitter(const char *data, int size)
+    : m_data(data)
+    , m_size(size)
 {
-    // "--" makes a closing delimiter; any other run of boundary characters
-    // continues a different, longer boundary that merely begins with this
-    // one, as when a nested part's boundary extends its parent's.
-    const char c1 = afterDelimiter < source.size() ? source.at(afterDelimiter) : '\0';
-    const char c2 = afterDelimiter + 1 < source.size() ? source.at(afterDelimiter + 1) : '\0';
-    if (c1 == '-') {
-        return c2 != '-' && isBoundaryChar(c2);
-    }
-    return isBoundaryChar(c1);
 }
 
-int BoundarySplitter::findDelimiter(const QByteArray &delimiter, int from, bool atStartToo) const
+bool BoundarySplitter::open(const QByteArray &boundary)
 {
-    if (atStartToo && from == 0 && source.startsWith(delimiter) && !isLongerBoundaryAt(delimiter.size())) {
-        return 0;
+    if (boundary.isEmpty() || boundary.contains('\n') || boundary.contains('\r')) {
+        return false;
     }
-    // Only a delimiter right after a line feed counts. Every line start is
-    // compared once, and only as far as it matches, so the search stays
-    // linear in the body however long the boundary: searching for the whole
-    // "\n--boundary" costs up to the boundary's length at many positions of
-    // lines that repeat most of it.
-    const char *const begin = source.constData();
-    const char *const end = begin + source.size();
-    const auto length = size_t(delimiter.size());
-    for (const char *p = begin + qMax(from - 1, 0); p < end;) {
-        const auto *lineFeed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!lineFeed) {
-            return -1;
-        }
-        const char *const lineStart = lineFeed + 1;
-        const int at = int(lineStart - begin);
-        if (size_t(end - lineStart) >= length && std::memcmp(lineStart, delimiter.constData(), length) == 0
-            && !isLongerBoundaryAt(at + int(length))) {
-            return at;
-        }
-        p = lineStart;
-    }
-    return -1;
+    m_open.open(boundary);
+    return true;
 }
 
-bool BoundarySplitter::split()
+void BoundarySplitter::close()
 {
-    parts.clear();
-    const QByteArray delimiter = QByteArrayLiteral("--") + boundary;
-    const int delimiterLength = delimiter.size();
+    m_open.close();
+}
 
-    int match = findDelimiter(delimiter, 0, true);
-    if (match < 0) {
-        return false;
+Delimiter BoundarySplitter::delimiterAt(int lineStart) const
+{
+    if (m_open.isEmpty() || lineStart + 2 > m_size || m_data[lineStart] != '-' || m_data[lineStart + 1] != '-') {
+        return Delimiter();
     }
-    foundDelimiter = true;
-    // A closing delimiter before any part: nothing to split.
-    if (source.mid(match + delimiterLength, 2) == "--") {
-        return false;
+    const char *const end = m_data + m_size;
+    const OpenBoundaries::Match match = m_open.outermostMatch(m_data + lineStart + 2, end, &endsDelimiter);
+    if (match.level < 0) {
+        return Delimiter();
     }
-    if (match >= 2) {
-        preamble = source.left(match - 1);
-    }
+    Delimiter delimiter;
+    delimiter.at = lineStart;
+    delimiter.level = match.level;
+    delimiter.after = lineStart + 2 + match.length;
+    delimiter.closing = delimiter.after + 2 <= m_size && m_data[delimiter.after] == '-'
+        && m_data[delimiter.after + 1] == '-';
+    return delimiter;
+}
 
-    int p = match + delimiterLength;
-    for (;;) {
-        const int lineEnd = source.indexOf('\n', p);
-        if (lineEnd < 0) {
-            break;
-        }
-        const int partStart = lineEnd + 1;
-        match = findDelimiter(delimiter, partStart, false);
-        if (match < 0) {
-            // No closing delimiter: the last part runs to the end.
-            parts.append(source.mid(partStart));
-            break;
-        }
-        const int partEnd = match - 1; // the line feed before the delimiter
-        parts.append(partEnd > partStart ? source.mid(partStart, partEnd - partStart) : QByteArray());
-
-        const int q = match + delimiterLength;
-        if (source.mid(q, 2) == "--") {
-            closed = true;
-            const int closingLineEnd = source.indexOf('\n', q + 2);
-            if (closingLineEnd >= 0) {
-                epilogue = source.mid(closingLineEnd + 1);
-            }
-            break;
-        }
-        p = q;
+Delimiter BoundarySplitter::nextDelimiter(int lineStart) const
+{
+    if (m_open.isEmpty()) {
+        return Delimiter();
     }
-    return !parts.isEmpty();
+    // Only a line start can begin a delimiter: one memchr a line, and the
+    // open boundaries looked at only where a line begins with "--".
+    for (int line = lineStart; line < m_size;) {
+        const Delimiter delimiter = delimiterAt(line);
+        if (delimiter.isFound()) {
+            return delimiter;
+        }
+        line = lineEnd(line) + 1;
+    }
+    return Delimiter();
+}
+
+int BoundarySplitter::lineEnd(int from) const
+{
+    if (from >= m_size) {
+        return m_size;
+    }
+    const auto *lineFeed = static_cast<const char *>(std::memchr(m_data + from, '\n', size_t(m_size - from)));
+    return lineFeed ? int(lineFeed - m_data) : m_size;
+}
+
+MultipartLayout BoundarySplitter::unsplit(const Delimiter &first)
+{
+    close();
+    MultipartLayout layout;
+    // Past a closing delimiter that came first, the body still runs to the
+    // end of the enclosing one.
+    layout.foundDelimiter = first.isFound() && first.level == openCount();
+    layout.end = layout.foundDelimiter ? nextDelimiter(first.at) : first;
+    return layout;
+}
+
+void BoundarySplitter::readEpilogue(const Delimiter &closing, MultipartLayout &layout)
+{
+    const int closingLineEnd = lineEnd(closing.after + 2);
+    close();
+    if (closingLineEnd >= m_size) {
+        layout.end = Delimiter();
+        return;
+    }
+    layout.epilogueStart = closingLineEnd + 1;
+    layout.end = nextDelimiter(layout.epilogueStart);
 }
 
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 #include "content/content_p.h"
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
+#include "foundation/headerblock_p.h"
 #include "foundation/logging_p.h"
 #include "foundation/singularheaders_p.h"
 
@@ -30,7 +31,7 @@ int ancestorCount(const Content *node)
 // node has none, and gets no empty first member.
 bool holdsSinglePart(const ContentPrivate *d)
 {
-    if (!d->body.isEmpty() || d->encapsulatedMessage) {
+    if (!d->body.isEmpty() || d->encapsulatedMessage()) {
         return true;
     }
     for (const Headers::Base *h : d->headers) {
@@ -41,15 +42,40 @@ bool holdsSinglePart(const ContentPrivate *d)
     return false;
 }
 
+// Whether @p node is a member of a multipart/digest.
+bool isDigestMember(Content *node)
+{
+    Content *parent = node->parent();
+    const Headers::ContentType *ct = parent ? parent->contentType(false) : nullptr;
+    return ct && ct->isMultipart() && ct->isSubtype("digest");
+}
+
 } // namespace
+
+ContentPrivate::Extras &ContentPrivate::ensureExtras()
+{
+    if (!extras) {
+        extras.reset(new Extras);
+    }
+    return *extras;
+}
 
 void ContentPrivate::releaseEncapsulatedMessage()
 {
-    if (encapsulatedMessage) {
+    if (Message *message = encapsulatedMessage()) {
         // Another holder may keep the message alive; it must not point back
         // at a node that no longer holds it.
-        ContentPrivate::get(encapsulatedMessage.data())->parent = nullptr;
-        encapsulatedMessage.reset();
+        ContentPrivate::get(message)->parent = nullptr;
+        extras->encapsulatedMessage.reset();
+    }
+}
+
+void ContentPrivate::adoptEncapsulatedMessage(Content *q, ContentPrivate *from)
+{
+    if (Message *message = from->encapsulatedMessage()) {
+        ensureExtras().encapsulatedMessage = from->extras->encapsulatedMessage;
+        ContentPrivate::get(message)->parent = q;
+        from->extras->encapsulatedMessage.reset();
     }
 }
 
@@ -81,26 +107,30 @@ bool Content::hasContent() const
 void Content::setContent(const QByteArray &s)
 {
     Q_D(Content);
-    HeaderParsing::extractHeaderAndBody(s, d->head, d->body);
+    // Head and body share the bytes of s; so do the nodes that parse() makes.
+    const EntitySplit split = splitEntity(s.constData(), s.size());
+    d->head = ByteSlice(s, 0, split.headEnd);
+    d->body = ByteSlice(s, split.bodyStart, s.size() - split.bodyStart);
 }
 
 QByteArray Content::head() const
 {
-    return d_func()->head;
+    return d_func()->head.toByteArray();
 }
 
 void Content::setHead(const QByteArray &head)
 {
     Q_D(Content);
-    d->head = head;
-    if (!head.endsWith('\n')) {
-        d->head.append('\n');
+    if (head.endsWith('\n')) {
+        d->head = head;
+    } else {
+        d->head = head + '\n';
     }
 }
 
 QByteArray Content::body() const
 {
-    return d_func()->body;
+    return d_func()->body.toByteArray();
 }
 
 void Content::setBody(const QByteArray &body)
@@ -112,22 +142,22 @@ void Content::setBody(const QByteArray &body)
 
 QByteArray Content::preamble() const
 {
-    return d_func()->preamble;
+    return d_func()->preamble().toByteArray();
 }
 
 void Content::setPreamble(const QByteArray &preamble)
 {
-    d_func()->preamble = preamble;
+    d_func()->ensureExtras().preamble = preamble;
 }
 
 QByteArray Content::epilogue() const
 {
-    return d_func()->epilogue;
+    return d_func()->epilogue().toByteArray();
 }
 
 void Content::setEpilogue(const QByteArray &epilogue)
 {
-    d_func()->epilogue = epilogue;
+    d_func()->ensureExtras().epilogue = epilogue;
 }
 
 // --- frozen state ------------------------------------------------------
@@ -146,34 +176,36 @@ void Content::setFrozen(bool frozen)
 
 void Content::parse()
 {
-    ContentPrivate::ParseState state;
-    ContentPrivate::parseAtDepth(this, ancestorCount(this), state);
-}
-
-void ContentPrivate::parseAtDepth(Content *q, int depth, ParseState &state)
-{
-    ContentPrivate *d = get(q);
-
-    qDeleteAll(d->headers);
-    readHead(q);
-    d->bodyCheckPending = true;
-
-    if (d->frozen) {
-        d->parsedBody = d->body;
-    }
-
+    Q_D(Content);
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
+    d->emptyPreambleLine = false;
+    ContentPrivate::readHeaders(this);
+    ContentPrivate::ParseState state;
+    ContentPrivate::parseBody(this, ancestorCount(this), state);
+}
 
-    // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii.
+void ContentPrivate::readHeaders(Content *q)
+{
+    ContentPrivate *d = get(q);
+    qDeleteAll(d->headers);
+    readHead(q);
+    // A list that grew one header at a time holds room for more.
+    d->headers.squeeze();
+    d->bodyCheckPending = true;
+
+    // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii,
+    // except in a digest (RFC 2046 section 5.1.5), where it means message/rfc822.
     Headers::ContentType *ct = q->contentType(true);
     if (ct->isEmpty()) {
-        ct->setMimeType(QByteArrayLiteral("text/plain"));
-        ct->setCharset(QByteArrayLiteral("us-ascii"));
+        if (isDigestMember(q)) {
+            ct->setMimeType(QByteArrayLiteral("message/rfc822"));
+        } else {
+            ct->setMimeType(QByteArrayLiteral("text/plain"));
+            ct->setCharset(QByteArrayLiteral("us-ascii"));
+        }
     }
-
-    parseBody(q, depth, state);
 }
 
 void Content::assemble()
@@ -237,7 +269,8 @@ void Content::clear()
     clearContents(true);
     d->head.clear();
     d->body.clear();
-    d->defects.clear();
+    d->emptyPreambleLine = false;
+    d->clearDefects();
     d->bodyCheckPending = false;
 }
 
@@ -352,8 +385,8 @@ Headers::ContentID *Content::contentID(bool create)
 QVector<Content *> Content::contents() const
 {
     Q_D(const Content);
-    if (d->encapsulatedMessage) {
-        return {d->encapsulatedMessage.data()};
+    if (Message *message = d->encapsulatedMessage()) {
+        return {message};
     }
     return d->children;
 }
@@ -417,11 +450,7 @@ void Content::addContent(Content *content, bool prepend)
         d->body.clear();
         // An encapsulated message goes along with its Content-Type, or it
         // would hide the new members and be written in their place.
-        if (d->encapsulatedMessage) {
-            fd->encapsulatedMessage = d->encapsulatedMessage;
-            ContentPrivate::get(fd->encapsulatedMessage.data())->parent = former;
-            d->encapsulatedMessage.reset();
-        }
+        fd->adoptEncapsulatedMessage(former, d);
         d->children.append(former);
     }
     if (becomesContainer) {
@@ -471,18 +500,18 @@ void Content::removeContent(Content *content, bool del)
     }
     ld->headers.clear();
     d->body = ld->body;
-    d->preamble = ld->preamble;
-    d->epilogue = ld->epilogue;
+    d->emptyPreambleLine = ld->emptyPreambleLine;
+    if (d->extras || ld->extras) {
+        ContentPrivate::Extras &extras = d->ensureExtras();
+        extras.preamble = ld->preamble();
+        extras.epilogue = ld->epilogue();
+    }
     d->children = ld->children;
     ld->children.clear();
     for (Content *c : qAsConst(d->children)) {
         ContentPrivate::get(c)->parent = this;
     }
-    if (ld->encapsulatedMessage) {
-        d->encapsulatedMessage = ld->encapsulatedMessage;
-        ContentPrivate::get(d->encapsulatedMessage.data())->parent = this;
-        ld->encapsulatedMessage.reset();
-    }
+    d->adoptEncapsulatedMessage(this, ld);
     delete last;
 }
 
@@ -508,14 +537,16 @@ bool Content::bodyIsMessage() const
     // the same name.
     const auto *ct = dynamic_cast<const Headers::ContentType *>(
         headerByType(Headers::ContentType::staticType()));
-    return ct && ct->mimeType().toLower() == "message/rfc822";
+    // RFC 6532 section 3.7: message/global is a message/rfc822 that may
+    // carry UTF-8 in its header fields.
+    return ct && (ct->isMimeType("message/rfc822") || ct->isMimeType("message/global"));
 }
 
 QSharedPointer<Message> Content::bodyAsMessage() const
 {
     Q_D(const Content);
-    if (bodyIsMessage() && d->encapsulatedMessage) {
-        return d->encapsulatedMessage;
+    if (bodyIsMessage()) {
+        return d->sharedEncapsulatedMessage();
     }
     return {};
 }

@@ -10,49 +10,95 @@
 #include <ostrel/content.h>
 #include <ostrel/defect.h>
 
+#include <memory>
+
+#include "content/byteslice_p.h"
+
 namespace Ostrel {
 
-// How deep multipart and message/rfc822 bodies are taken apart. A body
-// below this depth stays unparsed (its bytes are kept and written back as
-// read), so that a crafted message cannot exhaust the stack. Every level
-// scans and copies the bytes nested inside it, so the cost of a crafted
-// message grows with this limit times its size; real mail stays far below.
-constexpr int MaximumNestingDepth = 256;
+// How deep multipart and message/rfc822 bodies are taken apart, as GMime
+// and MimeKit do. A body below this depth stays unparsed (its bytes are
+// kept and written back as read), so that a crafted message cannot exhaust
+// the stack. The delimiters of all levels are found in one pass, so the
+// depth does not multiply the cost of a message.
+constexpr int MaximumNestingDepth = 1024;
 
 class ContentPrivate
 {
 public:
-    ContentPrivate() : frozen(false), bodyCheckPending(false) {}
+    ContentPrivate() : frozen(false), emptyPreambleLine(false), bodyCheckPending(false) {}
 
-    QByteArray head;
-    QByteArray body;
-    QByteArray parsedBody;
-    QByteArray preamble;
-    QByteArray epilogue;
+    // What few nodes have, kept apart so that the many small leaves of a
+    // large message do not pay for it.
+    struct Extras {
+        // The text around the members of a multipart body (RFC 2046
+        // section 5.1.1).
+        ByteSlice preamble;
+        ByteSlice epilogue;
+        // The body of a frozen node as it was read.
+        ByteSlice frozenBody;
+        QSharedPointer<Message> encapsulatedMessage;
+        // What was found wrong while reading: a sound node has none, and
+        // so needs no extras for them.
+        QVector<Defect> defects;
+    };
+
+    // The head and the body, as slices of the bytes they were read from
+    // (which every node of a parsed message shares) or as arrays of their
+    // own once set.
+    ByteSlice head;
+    ByteSlice body;
     Content *parent = nullptr;
     QVector<Content *> children;
-    QSharedPointer<Message> encapsulatedMessage;
     QVector<Headers::Base *> headers;
-    // What was found wrong while reading; a QVector without elements holds
-    // no storage of its own, so a sound node pays one pointer.
-    QVector<Defect> defects;
+    std::unique_ptr<Extras> extras;
     bool frozen : 1;
+    // A multipart body read with an empty line and no preamble text before
+    // its first delimiter line; see writtenBodyOpensWithLineFeed().
+    bool emptyPreambleLine : 1;
     // The body that parse() read has not had its bytes checked yet.
     bool bodyCheckPending : 1;
 
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
 
+    // The extras, created when asked for.
+    Extras &ensureExtras();
+    Message *encapsulatedMessage() const { return extras ? extras->encapsulatedMessage.data() : nullptr; }
+    QSharedPointer<Message> sharedEncapsulatedMessage() const
+    {
+        return extras ? extras->encapsulatedMessage : QSharedPointer<Message>();
+    }
+    ByteSlice preamble() const { return extras ? extras->preamble : ByteSlice(); }
+    QVector<Defect> defectList() const { return extras ? extras->defects : QVector<Defect>(); }
+    void addDefect(const Defect &defect) { ensureExtras().defects.append(defect); }
+    void addDefects(const QVector<Defect> &found)
+    {
+        if (!found.isEmpty()) {
+            ensureExtras().defects += found;
+        }
+    }
+    void clearDefects()
+    {
+        if (extras) {
+            extras->defects.clear();
+        }
+    }
+    ByteSlice epilogue() const { return extras ? extras->epilogue : ByteSlice(); }
+
     // State that one top-level parse() shares with the nodes below it.
     struct ParseState {
         bool depthLimitNoted = false;
     };
 
-    // content.cpp: parse() of one node at a known nesting depth.
-    static void parseAtDepth(Content *q, int depth, ParseState &state);
+    // content.cpp: the header objects of one head, and the media type a
+    // node without one has (RFC 2045 section 5.2).
+    static void readHeaders(Content *q);
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();
+    // Takes over the encapsulated message of @p from.
+    void adoptEncapsulatedMessage(Content *q, ContentPrivate *from);
 
     // headreading.cpp: the head cut into header objects, with its defects.
     static void readHead(Content *q);
@@ -68,14 +114,16 @@ public:
     static void chooseTransferEncoding(Content *q);
     static void chooseUnusedBoundary(Content *q);
 
-    // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5).
+    // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5), of
+    // the node at a known nesting depth and all nodes inside its body.
     static void parseBody(Content *q, int depth, ParseState &state);
-    static bool parseMultipart(Content *q, int depth, ParseState &state);
-    static void parseEncapsulatedMessage(Content *q, int depth, ParseState &state);
 
     // bodycodec.cpp: transfer-decodes a text body in place; false for any
     // other body, which is left alone.
     static bool decodeBodyInPlace(Content *q);
+    // Whether encodedBody() opens with the line feed of the multipart layout
+    // ("\n--boundary") that stands for the empty line after the head.
+    bool writtenBodyOpensWithLineFeed(const Content *q) const;
 };
 
 } // namespace Ostrel

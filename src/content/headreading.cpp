@@ -33,24 +33,24 @@ bool hasMimeHeader(const DefectSink &sink)
         || sink.hasSeenSingular(Headers::ContentDescription::staticType());
 }
 
-void checkMessageHead(const Content *q, ContentPrivate *d, const DefectSink &sink)
+void checkMessageHead(const Content *q, QVector<Defect> &defects, const DefectSink &sink)
 {
     if (!q->parent() && sink.validFieldCount() == 0) {
-        d->defects.append(headDefect(Defect::NotAMessage, QByteArray(),
+        defects.append(headDefect(Defect::NotAMessage, QByteArray(),
                                      QStringLiteral("the input holds no header field: it is not a message")));
     }
     for (const char *required : {Headers::From::staticType(), Headers::Date::staticType()}) {
         if (!sink.hasSeenSingular(required)) {
-            d->defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
+            defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
                                          QStringLiteral("the message has no %1 header, which every message "
                                                         "must have").arg(QLatin1String(required))));
         } else if (q->headerByType(required)->isEmpty()) {
-            d->defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
+            defects.append(headDefect(Defect::MissingRequiredHeader, QByteArray(required),
                                          QStringLiteral("the %1 header of the message is empty").arg(QLatin1String(required))));
         }
     }
     if (hasMimeHeader(sink) && !sink.hasSeenSingular(Headers::MIMEVersion::staticType())) {
-        d->defects.append(headDefect(Defect::MissingMimeVersion, QByteArray(),
+        defects.append(headDefect(Defect::MissingMimeVersion, QByteArray(),
                                      QStringLiteral("the message has MIME headers but no MIME-Version header")));
     }
 }
@@ -60,17 +60,23 @@ void checkMessageHead(const Content *q, ContentPrivate *d, const DefectSink &sin
 void ContentPrivate::readHead(Content *q)
 {
     ContentPrivate *d = get(q);
-    d->defects.clear();
-    checkHeadBytes(d->head, d->defects);
+    d->clearDefects();
+    // Gathered here, and kept only when there are some.
+    QVector<Defect> defects;
+    const QByteArray head = d->head.view();
+    checkHeadBytes(head, defects);
     if (isCutShort(q, d)) {
-        d->defects.append(Defect(Defect::TruncatedMessage, Defect::Head, d->head.size(), QByteArray(),
-                                 QStringLiteral("the input ends in the middle of a header line")));
+        defects.append(Defect(Defect::TruncatedMessage, Defect::Head, d->head.size(), QByteArray(),
+                              QStringLiteral("the input ends in the middle of a header line")));
     }
-    DefectSink sink(d->defects);
-    d->headers = splitHeaderBlock(d->head);
-    if (dynamic_cast<const Message *>(q)) {
-        checkMessageHead(q, d, sink);
+    {
+        DefectSink sink(defects);
+        d->headers = splitHeaderBlock(head);
+        if (dynamic_cast<const Message *>(q)) {
+            checkMessageHead(q, defects, sink);
+        }
     }
+    d->addDefects(defects);
 }
 
 } // namespace Ostrel

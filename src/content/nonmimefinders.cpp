@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/content_p.h"
+
 namespace Ostrel {
 
 namespace {
@@ -113,6 +115,15 @@ bool rebuildNode(Content *node, Parser::NonMimeParser &parser, FileFormat format
     if (!parser.parse()) {
         return false;
     }
+    // The parser read the body in place: what it kept of it gets bytes of
+    // its own before the body goes.
+    parser.text.detach();
+    for (QByteArray &data : parser.fileData) {
+        data.detach();
+    }
+    for (QByteArray &name : parser.fileNames) {
+        name.detach();
+    }
     Headers::ContentType *type = node->contentType();
     // The remaining text keeps the charset its bytes are written in.
     const QByteArray textCharset =
@@ -132,13 +143,14 @@ bool rebuildNode(Content *node, Parser::NonMimeParser &parser, FileFormat format
 
 bool findUuencodedFiles(Content *node)
 {
-    Parser::UUEncoded parser(node->body(), extractHeader(node->head(), QByteArrayLiteral("Subject")));
+    const ContentPrivate *d = ContentPrivate::get(node);
+    Parser::UUEncoded parser(d->body.view(), extractHeader(d->head.view(), QByteArrayLiteral("Subject")));
     return rebuildNode(node, parser, FileFormat::UUEncode);
 }
 
 bool findYencFiles(Content *node)
 {
-    Parser::YENCEncoded parser(node->body());
+    Parser::YENCEncoded parser(ContentPrivate::get(node)->body.view());
     return rebuildNode(node, parser, FileFormat::YEnc);
 }
 

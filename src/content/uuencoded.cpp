@@ -156,7 +156,7 @@ bool UUEncoded::parse()
     }
 
     if (pos == 0) {
-        text.append(source); // shares the bytes when nothing came before
+        text = source; // shares the bytes (append() would copy a source read in place)
     } else {
         text.append(source.constData() + pos, source.size() - pos);
     }

@@ -36,6 +36,11 @@ bool holdsDelimiterLine(const QByteArray &text, const QByteArray &boundary)
     return false;
 }
 
+bool holdsDelimiterLine(const ByteSlice &text, const QByteArray &boundary)
+{
+    return holdsDelimiterLine(text.view(), boundary);
+}
+
 bool isSevenOrEightBit(const Headers::ContentTransferEncoding *cte)
 {
     if (!cte || cte->token().isEmpty()) {
@@ -49,7 +54,7 @@ bool isSevenOrEightBit(const Headers::ContentTransferEncoding *cte)
 void ContentPrivate::chooseTransferEncoding(Content *q)
 {
     ContentPrivate *d = get(q);
-    if (d->body.isEmpty() || !d->children.isEmpty() || d->encapsulatedMessage) {
+    if (d->body.isEmpty() || !d->children.isEmpty() || d->encapsulatedMessage()) {
         return;
     }
     // A body held in its transfer encoding, or under a word the library
@@ -59,7 +64,7 @@ void ContentPrivate::chooseTransferEncoding(Content *q)
         return;
     }
     const Headers::contentEncoding encoding = current ? current->encoding() : Headers::Encoding7Bit;
-    const QVector<Headers::contentEncoding> fitting = encodingsForData(d->body);
+    const QVector<Headers::contentEncoding> fitting = encodingsForData(d->body.view());
     if (fitting.contains(encoding)) {
         return;
     }
@@ -84,14 +89,14 @@ namespace {
 
 // The body of a leaf as encodedBody() writes it, as far as its lines can
 // start with "--": base64 never writes a "-".
-QByteArray writtenLeafBody(Content *leaf, const QByteArray &body)
+QByteArray writtenLeafBody(Content *leaf, const ByteSlice &body)
 {
     const Headers::ContentTransferEncoding *cte = leaf->contentTransferEncoding(false);
     if (!cte || !cte->needToEncode()) {
-        return body;
+        return body.view();
     }
     if (cte->encoding() == Headers::EncodingQuotedPrintable) {
-        return Tamber::quotedPrintableEncode(body, false);
+        return Tamber::quotedPrintableEncode(body.view(), false);
     }
     return QByteArray();
 }
@@ -111,13 +116,14 @@ bool writesDelimiterLine(Content *root, const QByteArray &boundary)
             return true;
         }
         if (d->frozen) {
-            if (holdsDelimiterLine(d->parsedBody.isEmpty() ? d->body : d->parsedBody, boundary)) {
+            const bool hasFrozenBody = d->extras && !d->extras->frozenBody.isEmpty();
+            if (holdsDelimiterLine(hasFrozenBody ? d->extras->frozenBody : d->body, boundary)) {
                 return true;
             }
             continue;
         }
-        if (node->bodyIsMessage() && d->encapsulatedMessage) {
-            pending.append(d->encapsulatedMessage.data());
+        if (node->bodyIsMessage() && d->encapsulatedMessage()) {
+            pending.append(d->encapsulatedMessage());
             continue;
         }
         if (!d->body.isEmpty() && holdsDelimiterLine(writtenLeafBody(node, d->body), boundary)) {
@@ -127,8 +133,8 @@ bool writesDelimiterLine(Content *root, const QByteArray &boundary)
             continue;
         }
         const Headers::ContentType *type = node->contentType(false);
-        if ((type && type->boundary().startsWith(boundary)) || holdsDelimiterLine(d->preamble, boundary)
-            || holdsDelimiterLine(d->epilogue, boundary)) {
+        if ((type && type->boundary().startsWith(boundary)) || holdsDelimiterLine(d->preamble(), boundary)
+            || holdsDelimiterLine(d->epilogue(), boundary)) {
             return true;
         }
         pending += d->children;
@@ -145,7 +151,7 @@ void ContentPrivate::chooseUnusedBoundary(Content *q)
         return;
     }
     const auto isUsed = [d](const QByteArray &candidate) {
-        if (holdsDelimiterLine(d->preamble, candidate)) {
+        if (holdsDelimiterLine(d->preamble(), candidate)) {
             return true;
         }
         for (Content *child : qAsConst(d->children)) {

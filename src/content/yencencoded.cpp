@@ -214,7 +214,7 @@ bool YENCEncoded::parse()
     }
 
     if (pos == 0) {
-        text.append(source); // shares the bytes when nothing came before
+        text = source; // shares the bytes (append() would copy a source read in place)
     } else {
         text.append(source.constData() + pos, source.size() - pos);
     }

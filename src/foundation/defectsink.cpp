@@ -124,6 +124,21 @@ void DefectSink::add(const Defect &defect)
     m_defects.append(defect);
 }
 
+bool DefectSink::countLineWithoutColon()
+{
+    if (m_colonlessEntry < 0) {
+        return true;
+    }
+    m_defects[m_colonlessEntry].setCount(m_defects.at(m_colonlessEntry).count() + 1);
+    return false;
+}
+
+void DefectSink::addLineWithoutColon(const Defect &defect)
+{
+    m_colonlessEntry = m_defects.size();
+    m_defects.append(defect);
+}
+
 bool DefectSink::hasSeenSingular(const char *type) const
 {
     const int singular = singularHeaderIndex(type);

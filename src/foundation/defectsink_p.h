@@ -57,6 +57,7 @@ public:
         m_name = name;
         m_nameLength = nameLength;
         m_offset = offset;
+        m_colonlessEntry = -1;
         if (type) {
             noteSingular(type);
         }
@@ -76,6 +77,15 @@ public:
 
     /** Records a defect of the head that no header line stands for. */
     void add(const Defect &defect);
+
+    /**
+     * A line without a colon, which is no header field, was dropped: true
+     * when it is the first of its run (no header line read since the last
+     * one), which the caller then records with addLineWithoutColon(); a
+     * later one of the run is counted in the first's defect.
+     */
+    bool countLineWithoutColon();
+    void addLineWithoutColon(const Defect &defect);
 
     /** Whether a header of the class whose staticType() is @p type, one that may stand once, was read. */
     bool hasSeenSingular(const char *type) const;
@@ -102,6 +112,7 @@ private:
     quint32 m_singularSeen = 0;
     int m_duplicateEntry[singularHeaderCount];
     int m_validFields = 0;
+    int m_colonlessEntry = -1;
 };
 
 /**

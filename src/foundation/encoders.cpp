@@ -348,9 +348,53 @@ QByteArray toFoldableEncodedWords(const QString &text, const QByteArray &charset
     return holdsUnfoldableRun(written) ? toEncodedWordsWhole(text, charset) : written;
 }
 
+namespace {
+
+// Where a run of address text stands: a local part or a domain takes no
+// encoded-word (RFC 2047 section 5), and is written in UTF-8 instead (RFC
+// 6532 section 3.2), which the address grammar reads as such.
+class AddressTextState
+{
+public:
+    // Whether the run that ends at the special `next` (0 at the end) is part of an addr-spec.
+    bool runIsAddrSpec(char next) const
+    {
+        return !m_quoted && (m_angle || m_domain || next == '@');
+    }
+
+    void passSpecial(char c)
+    {
+        if (c == '"') {
+            m_quoted = !m_quoted;
+        } else if (m_quoted) {
+            return;
+        } else if (c == '<') {
+            m_angle = true;
+        } else if (c == '>') {
+            m_angle = false;
+        }
+        m_domain = !m_quoted && (c == '@' || (m_domain && c == '.'));
+    }
+
+private:
+    bool m_quoted = false;
+    bool m_angle = false;
+    bool m_domain = false;
+};
+
+} // namespace
+
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)
 {
     QByteArray result;
+    AddressTextState state;
+    const auto appendRun = [&](int start, int end, char next) {
+        if (end > start) {
+            const QString run = text.mid(start, end - start);
+            result += state.runIsAddrSpec(next) ? withLoneSurrogatesReplaced(run).toUtf8()
+                                                : toEncodedWords(run, charset, false, false);
+        }
+    };
     int runStart = 0;
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
@@ -358,15 +402,12 @@ QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset)
         if (u > 126 || !isEncodedWordSpecial(static_cast<unsigned char>(u))) {
             continue;
         }
-        if (i > runStart) {
-            result += toEncodedWords(text.mid(runStart, i - runStart), charset, false, false);
-        }
+        appendRun(runStart, i, char(u));
         result += static_cast<char>(u);
+        state.passSpecial(char(u));
         runStart = i + 1;
     }
-    if (runStart < size) {
-        result += toEncodedWords(text.mid(runStart), charset, false, false);
-    }
+    appendRun(runStart, size, 0);
     return result;
 }
 

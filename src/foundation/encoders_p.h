@@ -50,7 +50,8 @@ bool holdsUnfoldableRun(const QByteArray &written);
 QByteArray toFoldableEncodedWords(const QString &text, const QByteArray &charset);
 
 // Address text: the structural characters stay plain bytes, the runs
-// between them go through toEncodedWords.
+// between them go through toEncodedWords, except the local parts and
+// domains, which go in UTF-8 (RFC 6532 section 3.2).
 QByteArray toEncodedAddressText(const QString &text, const QByteArray &charset);
 
 // RFC 2231 section 4 extended value: charset''%XX-escaped bytes, or the

@@ -1,4 +1,4 @@
-// A raw head (RFC 2822 section 2.2: header lines ended by "\n") cut into
+// A raw head (RFC 5322 section 2.2: header lines ended by "\n") cut into
 // header objects, and the split of an entity into head and body.
 #include "foundation/headerblock_p.h"
 
@@ -53,20 +53,20 @@ bool equalsIgnoringCase(const char *a, const char *b, int length)
     return true;
 }
 
-int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle)
+int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle, int from)
 {
     const int last = haystack.size() - needle.size();
     const char first = asciiLower(needle.at(0));
     if (!isAsciiLetter(first)) {
         // One spelling of the first byte: memchr finds the candidates.
-        for (int i = indexOfByte(haystack, first, 0); i >= 0 && i <= last; i = indexOfByte(haystack, first, i + 1)) {
+        for (int i = indexOfByte(haystack, first, from); i >= 0 && i <= last; i = indexOfByte(haystack, first, i + 1)) {
             if (equalsIgnoringCase(haystack.constData() + i + 1, needle.constData() + 1, needle.size() - 1)) {
                 return i;
             }
         }
         return -1;
     }
-    for (int i = 0; i <= last; ++i) {
+    for (int i = from; i <= last; ++i) {
         if (asciiLower(haystack.at(i)) == first
             && equalsIgnoringCase(haystack.constData() + i, needle.constData(), needle.size())) {
             return i;
@@ -142,16 +142,64 @@ std::unique_ptr<Headers::Base> makeHeader(const char *name, int length)
 
 } // namespace
 
+namespace {
+
+// The end of the line at `pos` with its continuation lines: the line feed
+// that no fold follows, or the end of the head.
+int endOfLineAndFolds(const QByteArray &head, int pos)
+{
+    const int n = head.size();
+    for (int lineFeed = indexOfByte(head, '\n', pos);; lineFeed = indexOfByte(head, '\n', lineFeed + 1)) {
+        if (lineFeed < 0) {
+            return n;
+        }
+        if (lineFeed == n - 1 || !continuesAfter(head, lineFeed)) {
+            return lineFeed;
+        }
+    }
+}
+
+// field = field-name ":" ...; obs-optional lets white space stand before
+// the colon (RFC 5322 sections 2.2 and 4.5). The colon of the field that
+// starts at `pos`, or -1 when its first line has none: such a line is no
+// field.
+int colonOfField(const QByteArray &head, int pos)
+{
+    // Only the line is searched: a head of many lines without a colon
+    // must not be searched to its end once per line.
+    const int lineFeed = indexOfByte(head, '\n', pos);
+    const int lineEnd = lineFeed < 0 ? head.size() : lineFeed;
+    const void *colon = std::memchr(head.constData() + pos, ':', static_cast<size_t>(lineEnd - pos));
+    return colon ? static_cast<int>(static_cast<const char *>(colon) - head.constData()) : -1;
+}
+
+int endOfName(const QByteArray &head, int pos, int colon)
+{
+    int end = colon;
+    while (end > pos && isWsp(head.at(end - 1))) {
+        --end;
+    }
+    return end;
+}
+
+} // namespace
+
 Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
 {
-    const int colon = indexOfByte(head, ':', pos);
-    if (pos < 0 || colon < 0) {
-        if (pos >= 0) {
-            noteLinesWithoutColon(head, pos);
-        }
+    if (pos < 0 || pos >= head.size()) {
+        end = head.size();
         return nullptr;
     }
-    // one space after the colon belongs to the separator (RFC 2822 section 2.2)
+    const int colon = colonOfField(head, pos);
+    if (colon < 0) {
+        // A line without a colon (an mbox "From " line, say) is no field,
+        // and its continuation lines go with it. This is the one place
+        // where such lines are dropped.
+        noteLineWithoutColon(head, pos);
+        end = endOfLineAndFolds(head, pos);
+        return nullptr;
+    }
+    // one space after the colon belongs to the separator (RFC 5322 section 2.2)
     int valueStart = colon + 1;
     if (valueStart < head.size() - 1 && head.at(valueStart) == ' ') {
         ++valueStart;
@@ -159,13 +207,7 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     bool folded = false;
     end = findValueEnd(head, valueStart, &folded);
 
-    // obs-optional (RFC 5322 section 4.5.3): white space before the colon
-    // is no part of the name.
-    int nameEnd = colon;
-    while (nameEnd > pos && isWsp(head.at(nameEnd - 1))) {
-        --nameEnd;
-    }
-    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, nameEnd - pos);
+    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + pos, endOfName(head, pos, colon) - pos);
     noteHeaderLine(head, pos, colon, header.get());
     const char *value = head.constData() + valueStart;
     const auto valueLength = static_cast<unsigned int>(end - valueStart);
@@ -184,28 +226,49 @@ QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head)
     int pos = 0;
     while (pos < head.size()) {
         int end = 0;
-        Headers::Base *header = headerAtPosition(head, pos, end);
-        if (!header) {
-            break;
+        if (Headers::Base *header = headerAtPosition(head, pos, end)) {
+            headers.append(header);
         }
-        headers.append(header);
         pos = end + 1;
     }
     return headers;
 }
 
+namespace {
+
+// The colon after the name `name` that stands at `at`, with white space
+// before it (RFC 5322 section 4.5); -1 when the name is not followed so.
+int colonAfterName(const QByteArray &head, int at, int nameLength)
+{
+    int i = at + nameLength;
+    while (i < head.size() && isWsp(head.at(i))) {
+        ++i;
+    }
+    return i < head.size() && head.at(i) == ':' ? i : -1;
+}
+
+} // namespace
+
 int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end, int &valueStart, bool *folded)
 {
-    const QByteArray field = name + ':';
     int begin = -1;
-    if (head.size() >= field.size() && equalsIgnoringCase(head.constData(), field.constData(), field.size())) {
-        begin = 0;
-    } else {
-        // the name must start a line: continuation lines start with WSP
-        const int lineFeed = indexOfIgnoringCase(head, '\n' + field);
-        if (lineFeed >= 0) {
+    int colon = -1;
+    if (head.size() >= name.size() && equalsIgnoringCase(head.constData(), name.constData(), name.size())) {
+        colon = colonAfterName(head, 0, name.size());
+        begin = colon >= 0 ? 0 : -1;
+    }
+    // the name must start a line: continuation lines start with WSP
+    const QByteArray lineStart = '\n' + name;
+    for (int from = 0; begin < 0;) {
+        const int lineFeed = indexOfIgnoringCase(head, lineStart, from);
+        if (lineFeed < 0) {
+            break;
+        }
+        colon = colonAfterName(head, lineFeed + 1, name.size());
+        if (colon >= 0) {
             begin = lineFeed + 1;
         }
+        from = lineFeed + 1;
     }
     if (begin < 0) {
         if (folded) {
@@ -215,7 +278,7 @@ int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end, 
         valueStart = -1;
         return -1;
     }
-    valueStart = begin + field.size();
+    valueStart = colon + 1;
     if (valueStart < head.size() && head.at(valueStart) == ' ') {
         ++valueStart;
     }
@@ -243,43 +306,69 @@ QByteArray extractHeader(const QByteArray &src, const QByteArray &name)
     return src.mid(valueStart, end - valueStart);
 }
 
+int firstEmptyLine(const char *content, int size)
+{
+    if (size > 0 && content[0] == '\n') {
+        return 0;
+    }
+    // A line feed that a line feed follows.
+    const char *const end = content + size;
+    for (const char *p = content; p < end;) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!lineFeed || lineFeed + 1 >= end) {
+            return -1;
+        }
+        if (lineFeed[1] == '\n') {
+            return static_cast<int>(lineFeed + 1 - content);
+        }
+        p = lineFeed + 1;
+    }
+    return -1;
+}
+
+EntitySplit splitAtEmptyLine(int emptyLine)
+{
+    if (emptyLine == 0) {
+        return {0, 1};
+    }
+    // The head keeps the line feed of its last line. The body is every byte
+    // after the empty line, further empty lines included (RFC 5322 section
+    // 2.1); Content::encodedContent() writes the one empty line back.
+    return {emptyLine, emptyLine + 1};
+}
+
+EntitySplit splitEntity(const char *content, int size)
+{
+    const int emptyLine = firstEmptyLine(content, size);
+    if (emptyLine < 0) {
+        return {size, size};
+    }
+    return splitAtEmptyLine(emptyLine);
+}
+
 namespace HeaderParsing {
 
 void extractHeaderAndBody(const QByteArray &content, QByteArray &header, QByteArray &body)
 {
-    header.clear();
-    body.clear();
-    if (content.startsWith('\n')) {
-        body = content.mid(1);
-        return;
-    }
-    // The first empty line: a line feed that a line feed follows.
-    int separator = indexOfByte(content, '\n', 0);
-    while (separator >= 0 && (separator + 1 >= content.size() || content.at(separator + 1) != '\n')) {
-        separator = indexOfByte(content, '\n', separator + 1);
-    }
-    if (separator < 0) {
-        header = content;
-        return;
-    }
-    header = content.left(separator + 1);
-    body = content.mid(separator + 2);
-    // keep the count of empty lines when the entity is written back
-    if (body.startsWith('\n')) {
-        body.prepend('\n');
-    }
+    const EntitySplit split = splitEntity(content.constData(), content.size());
+    header = content.left(split.headEnd);
+    body = content.mid(split.bodyStart);
 }
 
 Headers::Base *extractFirstHeader(QByteArray &head)
 {
-    int end = 0;
-    Headers::Base *header = headerAtPosition(head, 0, end);
-    if (header) {
-        head.remove(0, end + 1);
-    } else {
-        head.clear();
+    int pos = 0;
+    while (pos < head.size()) {
+        int end = 0;
+        Headers::Base *header = headerAtPosition(head, pos, end);
+        pos = end + 1;
+        if (header) {
+            head.remove(0, qMin(pos, head.size()));
+            return header;
+        }
     }
-    return header;
+    head.clear();
+    return nullptr;
 }
 
 } // namespace HeaderParsing

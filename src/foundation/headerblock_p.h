@@ -14,8 +14,9 @@ class Base;
 // Every header line of the head as a new object, in order; the caller owns them.
 QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head);
 
-// The header whose line starts at `pos`, or null when no colon follows;
-// `end` receives the position of the line feed that ends its value.
+// The header whose line starts at `pos`, or null when that line is no
+// field (it has no colon); `end` receives the position of the line feed
+// that ends its value, or the line and its continuation lines.
 Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end);
 
 // The end of the value that starts at `valueStart`: the line feed that is
@@ -26,6 +27,24 @@ int findValueEnd(const QByteArray &head, int &valueStart, bool *folded = nullptr
 // Where the line of the first header called `name` starts, or -1.
 int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end,
                       int &valueStart, bool *folded = nullptr);
+
+// Where the head of an entity ends and its body begins (RFC 2822 section
+// 2.1: the first empty line separates them), as indexes into the entity.
+struct EntitySplit {
+    int headEnd;
+    int bodyStart;
+};
+
+// The index of the first empty line of content (a line feed at its start
+// or right after a line feed), or -1.
+int firstEmptyLine(const char *content, int size);
+
+// The split of an entity whose first empty line is at index emptyLine.
+EntitySplit splitAtEmptyLine(int emptyLine);
+
+// The split of the size bytes of content; without an empty line, all of
+// them are the head.
+EntitySplit splitEntity(const char *content, int size);
 
 } // namespace Ostrel
 

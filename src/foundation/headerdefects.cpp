@@ -111,19 +111,10 @@ void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::B
         sink->countValidField();
         return;
     }
-    // A line feed before the colon: the lines before it have no colon and
-    // were read into this header's name.
-    if (const void *lineFeed = std::memchr(name, '\n', size_t(nameEnd - name))) {
-        const char *const lineEnd = static_cast<const char *>(lineFeed);
-        sink->add(Defect(Defect::HeaderLineWithoutColon, Defect::Head, pos, QByteArray(),
-                         QStringLiteral("the line %1 has no colon; it was read as part of the next header's name")
-                             .arg(quotedExcerpt(name, lineEnd))));
-        return;
-    }
     recordNameDefects(*sink, name, nameEnd);
 }
 
-void noteLinesWithoutColon(const QByteArray &head, int pos)
+void noteLineWithoutColon(const QByteArray &head, int pos)
 {
     DefectSink *sink = DefectSink::active();
     if (!sink || pos >= head.size()) {
@@ -131,18 +122,18 @@ void noteLinesWithoutColon(const QByteArray &head, int pos)
     }
     const char *const begin = head.constData() + pos;
     const char *const end = head.constData() + head.size();
+    const void *lineFeed = std::memchr(begin, '\n', size_t(end - begin));
+    const char *const lineEnd = lineFeed ? static_cast<const char *>(lineFeed) : end;
     const char *p = begin;
-    while (p != end && (isWsp(*p) || *p == '\n' || *p == '\r')) {
+    while (p != lineEnd && (isWsp(*p) || *p == '\r')) {
         ++p;
     }
-    if (p == end) {
+    if (p == lineEnd || !sink->countLineWithoutColon()) {
         return;
     }
-    const void *lineFeed = std::memchr(p, '\n', size_t(end - p));
-    const char *const lineEnd = lineFeed ? static_cast<const char *>(lineFeed) : end;
-    sink->add(Defect(Defect::HeaderLineWithoutColon, Defect::Head, p - head.constData(), QByteArray(),
-                     QStringLiteral("the line %1 has no colon; it and the rest of the head were not read")
-                         .arg(quotedExcerpt(p, lineEnd))));
+    sink->addLineWithoutColon(Defect(Defect::HeaderLineWithoutColon, Defect::Head, pos, QByteArray(),
+                                     QStringLiteral("the line %1 has no colon: it is no header field and was "
+                                                    "dropped").arg(quotedExcerpt(begin, lineEnd))));
 }
 
 void checkHeadBytes(const QByteArray &head, QVector<Defect> &defects)

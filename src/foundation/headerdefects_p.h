@@ -27,8 +27,12 @@ bool isValidFieldName(const char *name, int length);
  */
 void noteHeaderLine(const QByteArray &head, int pos, int colon, const Headers::Base *header);
 
-/** Records that the rest of @p head from @p pos holds no colon, when it holds more than white space. */
-void noteLinesWithoutColon(const QByteArray &head, int pos);
+/**
+ * Records that the line at @p pos of @p head, which has no colon, was
+ * dropped, when it holds more than white space; a run of such lines is one
+ * defect that counts them.
+ */
+void noteLineWithoutColon(const QByteArray &head, int pos);
 
 /** Records NUL bytes, bare CRs and lines over 998 octets of @p head in @p defects. */
 void checkHeadBytes(const QByteArray &head, QVector<Defect> &defects);

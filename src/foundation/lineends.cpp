@@ -25,6 +25,23 @@ const char *findCRLF(const char *from, const char *end)
     return end;
 }
 
+// Writes [from, end) to out without the CR of each CR LF pair, the first
+// of which is at crlf; returns the end of what was written. Copies the runs
+// between those CRs, one move a line; out may be from itself.
+char *dropCRsOfCRLF(const char *from, const char *const end, const char *crlf, char *out)
+{
+    while (crlf != end) {
+        const size_t run = static_cast<size_t>(crlf - from);
+        std::memmove(out, from, run);
+        out += run;
+        from = crlf + 1; // drop the CR, keep the LF
+        crlf = findCRLF(from + 1, end);
+    }
+    const size_t rest = static_cast<size_t>(end - from);
+    std::memmove(out, from, rest);
+    return out + rest;
+}
+
 } // namespace
 
 QByteArray CRLFtoLF(const QByteArray &s)
@@ -35,21 +52,23 @@ QByteArray CRLFtoLF(const QByteArray &s)
     if (crlf == end) {
         return s;
     }
-    // Copies the runs between the CRs of CR LF pairs, one memcpy a line.
     QByteArray result(s.size(), Qt::Uninitialized);
-    char *out = result.data();
-    while (crlf != end) {
-        const size_t run = static_cast<size_t>(crlf - from);
-        std::memcpy(out, from, run);
-        out += run;
-        from = crlf + 1; // drop the CR, keep the LF
-        crlf = findCRLF(from + 1, end);
-    }
-    const size_t rest = static_cast<size_t>(end - from);
-    std::memcpy(out, from, rest);
-    out += rest;
-    result.truncate(static_cast<int>(out - result.constData()));
+    const char *const written = dropCRsOfCRLF(from, end, crlf, result.data());
+    result.truncate(static_cast<int>(written - result.constData()));
     return result;
+}
+
+void convertCRLFtoLF(QByteArray &s)
+{
+    const char *const begin = s.constData();
+    const char *const crlf = findCRLF(begin, begin + s.size());
+    if (crlf == begin + s.size()) {
+        return;
+    }
+    const qptrdiff first = crlf - begin;
+    char *const data = s.data(); // copies the bytes only when they are shared
+    const char *const written = dropCRsOfCRLF(data + first, data + s.size(), data + first, data + first);
+    s.truncate(static_cast<int>(written - data));
 }
 
 QByteArray CRLFtoLF(const char *s)

@@ -1,10 +1,13 @@
-// The address grammar of RFC 2822 section 3.4, with the obsolete forms of
-// section 4.4 (routes, missing commas) tolerated.
+// The address grammar of RFC 5322 section 3.4, with the obsolete forms of
+// section 4.4 that receivers must accept (routes, CFWS around dots, null
+// members, missing commas) and the UTF-8 of RFC 6532.
 #include "grammar/encodedword_p.h"
 #include "grammar/lexical_p.h"
 
 #include "foundation/defectsink_p.h"
+#include "foundation/charclasses_p.h"
 #include "foundation/logging_p.h"
+#include "tamber/tamber.h"
 
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
@@ -38,17 +41,6 @@ bool parseTrailingNameComment(const char *&scursor, const char *const send, QStr
     return parseComment(scursor, send, name, isCRLF, true);
 }
 
-// An entry of an address list that is no address: from its start to the
-// next comma, or to the end.
-void recordInvalidEntry(const char *entryStart, const char *send)
-{
-    recordHeaderDefect(Defect::InvalidAddress, entryStart, [&] {
-        const char *const comma = std::find(entryStart, send, ',');
-        return QStringLiteral("the entry %1 of the address list is not an address; the list was read up to it")
-            .arg(quotedExcerpt(entryStart, comma));
-    });
-}
-
 // Two entries of an address list without the comma between them (RFC 5322
 // section 3.4); both are read.
 void recordMissingComma(const char *entryStart, const char *next, const char *send)
@@ -59,11 +51,152 @@ void recordMissingComma(const char *entryStart, const char *next, const char *se
     });
 }
 
+// atom = 1*atext, atext with UTF8-non-ascii (RFC 6532 section 3.2): a
+// well-formed UTF-8 character is atext; any other 8-bit byte ends the atom,
+// as before RFC 6532.
+bool parseUtf8Atom(const char *&scursor, const char *const send, QString &result)
+{
+    const char *const start = scursor;
+    while (scursor != send) {
+        const unsigned char ch = static_cast<unsigned char>(*scursor);
+        if (isAtomChar(ch)) {
+            ++scursor;
+            continue;
+        }
+        const int length = ch >= 0x80 ? Tamber::utf8SequenceLength(scursor, send) : 0;
+        if (length < 2) {
+            break;
+        }
+        scursor += length;
+    }
+    result += QString::fromUtf8(start, int(scursor - start));
+    return scursor != start;
+}
+
+// Passes over `open` ... `close` with quoted-pairs, nested when `nests`;
+// the cursor stands on `open`. An unterminated one runs to the end.
+void skipDelimited(const char *&scursor, const char *const send, char open, char close, bool nests)
+{
+    int depth = 0;
+    while (scursor != send) {
+        const char ch = *scursor++;
+        if (ch == '\\') {
+            if (scursor != send) {
+                ++scursor;
+            }
+        } else if (ch == close && depth > 0 && --depth == 0) {
+            return;
+        } else if (ch == open && (nests || depth == 0)) {
+            ++depth;
+        }
+    }
+}
+
+// An entry of an address list (or a member of a group) that is no address
+// (RFC 5322 section 3.4) is passed over up to the next "," (or, in a
+// group, ";") outside quoted strings, comments and domain literals, so that
+// the entries around it stay. This is the one place where an entry is
+// dropped; the cursor stands on the separator or at the end.
+void dropUnreadableEntry(const char *&scursor, const char *const send, bool inGroup)
+{
+    const char *const start = scursor;
+    while (scursor != send) {
+        const char ch = *scursor;
+        if (ch == ',' || (inGroup && ch == ';')) {
+            break;
+        }
+        if (ch == '"') {
+            skipDelimited(scursor, send, '"', '"', false);
+        } else if (ch == '(') {
+            skipDelimited(scursor, send, '(', ')', true);
+        } else if (ch == '[') {
+            skipDelimited(scursor, send, '[', ']', false);
+        } else {
+            ++scursor;
+        }
+    }
+    OSTREL_TOKENIZER_WARNING << "dropped an entry that is no address:"
+                             << QByteArray(start, int(scursor - start)).left(80).constData();
+    const char *const end = scursor;
+    recordHeaderDefect(Defect::InvalidAddress, start, [&] {
+        return QStringLiteral("the entry %1 is not an address; it was dropped").arg(quotedExcerpt(start, end));
+    });
+}
+
+// local-part = dot-atom / quoted-string / obs-local-part
+// obs-local-part = word *("." word)   (RFC 5322 sections 3.4.1 and 4.4)
+// CFWS may stand around the dots, runs of dots and a dot at either end are
+// tolerated, but two words need a dot between them ("Big Bug bb" is a
+// phrase, no local part). The cursor stops after the last word or dot, or
+// stays where it was when there is none; false for a broken quoted string.
+// `words` counts the words read.
+bool parseLocalPart(const char *&scursor, const char *const send, QString &result, bool isCRLF, int &words)
+{
+    bool wordLast = false;
+    words = 0;
+    for (;;) {
+        const char *const before = scursor;
+        eatCFWS(scursor, send, isCRLF);
+        if (scursor == send) {
+            scursor = before;
+            return true;
+        }
+        if (*scursor == '.') {
+            ++scursor;
+            result += QLatin1Char('.');
+            wordLast = false;
+            continue;
+        }
+        if (wordLast) {
+            scursor = before;
+            return true;
+        }
+        if (*scursor == '"') {
+            ++scursor;
+            if (!parseQuotedStringLiterally(scursor, send, result, isCRLF)) {
+                return false;
+            }
+        } else if (!parseUtf8Atom(scursor, send, result)) {
+            scursor = before;
+            return true;
+        }
+        wordLast = true;
+        ++words;
+    }
+}
+
+// A local part that stands alone as an entry, as in "To: root" from cron
+// and other local senders: a mailbox without a domain, written back as it
+// came. The entry must end after it (a comment may name it); an empty one
+// ("") is no address.
+bool parseBareLocalPart(const char *&scursor, const char *const send, Types::Mailbox &result, bool isCRLF)
+{
+    Types::AddrSpec addrSpec;
+    int words = 0;
+    if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0 || addrSpec.local.isEmpty()) {
+        return false;
+    }
+    QString comment;
+    if (!parseTrailingNameComment(scursor, send, comment, isCRLF)) {
+        return false;
+    }
+    const char *const end = scursor;
+    eatCFWS(scursor, send, isCRLF);
+    if (scursor != send && *scursor != ',' && *scursor != ';') {
+        return false;
+    }
+    scursor = end;
+    result.setAddress(addrSpec);
+    result.setName(withoutSurroundingQuotes(comment));
+    return true;
+}
+
 } // namespace
 
 // domain = dot-atom / domain-literal / obs-domain
 // domain-literal = [CFWS] "[" *([FWS] dcontent) [FWS] "]" [CFWS]
-//                                                  (RFC 2822 section 3.4.1)
+//                                      (RFC 5322 sections 3.4.1 and 4.4)
+// atext includes UTF8-non-ascii (RFC 6532 section 3.2).
 bool parseDomain(const char *&scursor, const char *const send, QString &result, bool isCRLF)
 {
     eatCFWS(scursor, send, isCRLF);
@@ -85,15 +218,29 @@ bool parseDomain(const char *&scursor, const char *const send, QString &result, 
         }
         return false;
     }
-    QByteArray dotAtom;
-    if (!parseDotAtom(scursor, send, dotAtom, isCRLF)) {
+    // obs-domain = atom *("." atom) (RFC 5322 section 4.4): CFWS may stand
+    // around the dots, as in "test . example".
+    QString domain;
+    if (!parseUtf8Atom(scursor, send, domain)) {
         return false;
     }
-    if (scursor != send && *scursor == '.') { // a trailing dot, as in "host."
-        dotAtom += '.';
+    for (;;) {
+        const char *const afterAtom = scursor;
+        eatCFWS(scursor, send, isCRLF);
+        if (scursor == send || *scursor != '.') {
+            scursor = afterAtom;
+            break;
+        }
         ++scursor;
+        const char *const afterDot = scursor;
+        eatCFWS(scursor, send, isCRLF);
+        domain += QLatin1Char('.');
+        if (!parseUtf8Atom(scursor, send, domain)) { // a trailing dot, as in "host."
+            scursor = afterDot;
+            break;
+        }
     }
-    result = QString::fromLatin1(dotAtom);
+    result = domain;
     return true;
 }
 
@@ -149,44 +296,28 @@ bool parseObsRoute(const char *&scursor, const char *const send, QStringList &re
     }
 }
 
-// addr-spec = local-part "@" domain
-// local-part = dot-atom / quoted-string / obs-local-part
-// obs-local-part = word *("." word)   (RFC 2822 sections 3.4.1 and 4.4)
+// addr-spec = local-part "@" domain   (RFC 5322 section 3.4.1)
+// An empty local part is read too ("@host").
 bool parseAddrSpec(const char *&scursor, const char *const send, Types::AddrSpec &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
     QString local;
-    while (true) {
-        eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return false;
-        }
-        const char ch = *scursor;
-        if (ch == '"') {
-            ++scursor;
-            if (!parseQuotedStringLiterally(scursor, send, local, isCRLF)) {
-                return false;
-            }
-        } else if (ch == '.') {
-            ++scursor;
-            local += QLatin1Char('.');
-        } else if (ch == '@') {
-            ++scursor;
-            QString domain;
-            if (!parseDomain(scursor, send, domain, isCRLF)) {
-                return false;
-            }
-            result.local = local;
-            result.domain = domain;
-            return true;
-        } else {
-            QPair<const char *, int> atom;
-            if (!parseAtom(scursor, send, atom, false)) {
-                return false;
-            }
-            local += latin1(atom.first, atom.second);
-        }
+    int words = 0;
+    if (!parseLocalPart(scursor, send, local, isCRLF, words)) {
+        return false;
     }
+    eatCFWS(scursor, send, isCRLF);
+    if (scursor == send || *scursor != '@') {
+        return false;
+    }
+    ++scursor;
+    QString domain;
+    if (!parseDomain(scursor, send, domain, isCRLF)) {
+        return false;
+    }
+    result.local = local;
+    result.domain = domain;
+    return true;
 }
 
 // angle-addr = [CFWS] "<" [obs-route] addr-spec ">" [CFWS]
@@ -209,9 +340,17 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
             return false;
         }
     }
+    const char *const specStart = scursor;
     Types::AddrSpec addrSpec;
     if (!parseAddrSpec(scursor, send, addrSpec, isCRLF)) {
-        return false;
+        // A local part alone, as in "<root>": a mailbox without a domain.
+        scursor = specStart;
+        addrSpec = Types::AddrSpec();
+        int words = 0;
+        if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0
+            || addrSpec.local.isEmpty()) {
+            return false;
+        }
     }
     eatCFWS(scursor, send, isCRLF);
     if (scursor == send || *scursor != '>') {
@@ -224,9 +363,11 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
 
 // mailbox = name-addr / addr-spec
 // name-addr = [display-name] angle-addr
-// display-name = phrase                (RFC 2822 section 3.4)
+// display-name = phrase                (RFC 5322 section 3.4)
 // A comment after a bare address names it, as in RFC 822's
-// "john@host (John Doe)".
+// "john@host (John Doe)"; a local part alone is a mailbox without domain.
+// Words without angle brackets before an address make no mailbox: no
+// address is made up from a phrase.
 bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
@@ -244,6 +385,11 @@ bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &
             return false;
         }
         result.setName(withoutSurroundingQuotes(comment));
+        return true;
+    }
+
+    scursor = start;
+    if (parseBareLocalPart(scursor, send, result, isCRLF)) {
         return true;
     }
 
@@ -271,8 +417,11 @@ bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &
     return true;
 }
 
-// group = display-name ":" [mailbox-list / CFWS] ";" [CFWS]
-//                                      (RFC 2822 section 3.4)
+// group = display-name ":" [group-list] ";" [CFWS]
+// group-list = mailbox-list / CFWS / obs-group-list
+//                                      (RFC 5322 sections 3.4 and 4.4)
+// A member that is no mailbox is dropped; a group that the end of the
+// input cuts short keeps the members read.
 bool parseGroup(const char *&scursor, const char *const send, Types::Address &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
@@ -290,34 +439,31 @@ bool parseGroup(const char *&scursor, const char *const send, Types::Address &re
     }
     result.groupName = removeBidiControlChars(name);
     ++scursor;
-    if (scursor == send) {
-        return false;
-    }
 
     while (true) {
         eatCFWS(scursor, send, isCRLF);
         if (scursor == send) {
-            return false;
+            return true;
         }
         if (*scursor == ',') {
             ++scursor;
-            if (scursor == send) {
-                return false;
-            }
             continue;
         }
         if (*scursor == ';') {
             ++scursor;
             return true;
         }
+        const char *const memberStart = scursor;
         Types::Mailbox mailbox;
         if (!parseMailbox(scursor, send, mailbox, isCRLF)) {
-            return false;
+            scursor = memberStart;
+            dropUnreadableEntry(scursor, send, true);
+            continue;
         }
         result.members.append(mailbox);
         eatCFWS(scursor, send, isCRLF);
         if (scursor == send) {
-            return false;
+            return true;
         }
         if (*scursor == ',') {
             ++scursor;
@@ -356,11 +502,14 @@ bool parseAddress(const char *&scursor, const char *const send, Types::Address &
 }
 
 // address-list = (address *("," address)) / obs-addr-list
-// obs-addr-list = 1*([address] [CFWS] "," [CFWS]) [address]
-//                                      (RFC 2822 sections 3.4 and 4.4)
+// obs-addr-list = *([CFWS] ",") address *("," [address / CFWS])
+//                                      (RFC 5322 sections 3.4 and 4.4)
+// An entry that is no address is dropped and the list goes on; the result
+// is then false, with every address that could be read appended.
 bool parseAddressList(const char *&scursor, const char *const send, QVector<Types::Address> &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
+    bool complete = true;
     while (true) {
         eatCFWS(scursor, send, isCRLF);
         while (scursor != send && (*scursor == ',' || *scursor == ';')) {
@@ -368,18 +517,20 @@ bool parseAddressList(const char *&scursor, const char *const send, QVector<Type
             eatCFWS(scursor, send, isCRLF);
         }
         if (scursor == send) {
-            return true;
+            return complete;
         }
-        Types::Address address;
         const char *const entryStart = scursor;
+        Types::Address address;
         if (!parseAddress(scursor, send, address, isCRLF)) {
-            recordInvalidEntry(entryStart, send);
-            return false;
+            scursor = entryStart;
+            dropUnreadableEntry(scursor, send, false);
+            complete = false;
+            continue;
         }
         result.append(address);
         eatCFWS(scursor, send, isCRLF);
         if (scursor == send) {
-            return true;
+            return complete;
         }
         if (*scursor == ',') {
             ++scursor;

@@ -8,10 +8,49 @@
 #include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 
+#include "tamber/tamber.h"
+
 #include <ostrel/headerparsing.h>
 
 namespace Ostrel {
 namespace HeaderParsing {
+
+void appendHeaderText(QString &result, const char *begin, const char *end)
+{
+    const char *ascii = begin;
+    const char *p = begin;
+    while (p != end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        result += QLatin1String(ascii, int(p - ascii));
+        const int length = Tamber::utf8SequenceLength(p, end);
+        if (length > 1) {
+            result += QString::fromUtf8(p, length);
+            p += length;
+        } else {
+            result += QLatin1Char(*p++);
+        }
+        ascii = p;
+    }
+    result += QLatin1String(ascii, int(p - ascii));
+}
+
+QString headerText(const char *begin, int length)
+{
+    QString text;
+    appendHeaderText(text, begin, begin + length);
+    return text;
+}
+
+const char *endOfEightBitRun(const char *begin, const char *const send)
+{
+    while (begin != send && static_cast<unsigned char>(*begin) >= 0x80) {
+        ++begin;
+    }
+    return begin;
+}
 
 void skipHeaderWhitespace(const char *&scursor, const char *const send)
 {
@@ -22,12 +61,13 @@ void skipHeaderWhitespace(const char *&scursor, const char *const send)
 
 namespace {
 
-// Structured values read unencoded 8-bit bytes as ISO-8859-1 characters.
+// Structured values read unencoded 8-bit bytes as UTF-8 where they are
+// UTF-8 (RFC 6532), else as ISO-8859-1 characters.
 void recordEightBit(const char *at)
 {
     recordHeaderDefect(Defect::UnencodedEightBitHeader, at, [at] {
         return QStringLiteral("the value holds 8-bit bytes that no encoded-word carries (the first %1); "
-                              "they were read as ISO-8859-1")
+                              "they were read as UTF-8 where they are UTF-8, else as ISO-8859-1")
             .arg(hexByte(static_cast<unsigned char>(*at)));
     });
 }
@@ -90,6 +130,18 @@ bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send,
     return false;
 }
 
+// The run of 8-bit bytes at `scursor` in quoted text or a comment:
+// qtext and ctext with UTF8-non-ascii (RFC 6532 section 3.2).
+void appendEightBitRun(const char *&scursor, const char *const send, QString &result)
+{
+    const char *const end = endOfEightBitRun(scursor, send);
+    for (const char *p = scursor; p != end; ++p) {
+        warnEightBitInQuotedText(p);
+    }
+    appendHeaderText(result, scursor, end);
+    scursor = end;
+}
+
 // The body of a quoted string or one piece of a comment, up to and
 // including the next `openChar` or `closeChar`; encoded-words in it are
 // decoded only with `decodeEncodedWords`.
@@ -147,11 +199,11 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
                 warnPrematureEndOfQuotedText();
                 return false;
             }
-            const unsigned char quoted = static_cast<unsigned char>(*scursor++);
-            if (quoted >= 0x80) {
-                warnEightBitInQuotedText(scursor - 1);
+            if (static_cast<unsigned char>(*scursor) >= 0x80) {
+                appendEightBitRun(scursor, send, result);
+            } else {
+                result += QLatin1Char(*scursor++);
             }
-            result += QLatin1Char(char(quoted));
             break;
         }
         case '=':
@@ -163,9 +215,11 @@ bool parseQuotedPiece(const char *&scursor, const char *const send, QString &res
             break;
         default:
             if (ch >= 0x80) {
-                warnEightBitInQuotedText(scursor - 1);
+                --scursor;
+                appendEightBitRun(scursor, send, result);
+            } else {
+                result += QLatin1Char(char(ch));
             }
-            result += QLatin1Char(char(ch));
             break;
         }
     }
@@ -421,7 +475,7 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
                 return giveUp();
             }
             separateWord();
-            result += latin1(atom.first, atom.second);
+            appendHeaderText(result, atom.first, atom.first + atom.second);
             found = true;
             lastWasEncodedWord = false;
             lastGood = scursor;

@@ -28,6 +28,15 @@ inline QString latin1(const char *begin, int length)
     return QString::fromLatin1(begin, length);
 }
 
+// Raw header bytes as text. RFC 6532 section 3.2 lets header values carry
+// UTF-8: a well-formed UTF-8 character is read as such, any other 8-bit
+// byte keeps the ISO-8859-1 reading (byte value = code point).
+void appendHeaderText(QString &result, const char *begin, const char *end);
+QString headerText(const char *begin, int length);
+
+// The end of the run of 8-bit bytes that starts at `begin`.
+const char *endOfEightBitRun(const char *begin, const char *const send);
+
 } // namespace HeaderParsing
 } // namespace Ostrel
 

@@ -29,13 +29,19 @@ struct RawValue {
     QString quoted;
     QPair<const char *, int> token{nullptr, 0};
 
+    // 8-bit bytes of a token are read as UTF-8 where they are well-formed
+    // (RFC 6532 section 3.2), else as ISO-8859-1.
     QString text() const
     {
-        return isQuoted ? quoted : latin1(token.first, token.second);
+        return isQuoted ? quoted : headerText(token.first, token.second);
     }
     QByteArray bytes() const
     {
-        return isQuoted ? quoted.toLatin1() : QByteArray(token.first, token.second);
+        if (!isQuoted) {
+            return QByteArray(token.first, token.second);
+        }
+        const bool latin1 = std::all_of(quoted.cbegin(), quoted.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+        return latin1 ? quoted.toLatin1() : quoted.toUtf8();
     }
 };
 
@@ -83,13 +89,22 @@ void insertParameter(RawParameters &table, const QString &name, const RawValue &
 }
 
 // value := token / quoted-string   (RFC 2045 section 5.1)
+// An extended value (RFC 2231 section 7) in quotes, as in
+// filename*="iso-8859-1''Fr%F6sche.txt", breaks the grammar but says what
+// it means: it is read as the extended value, encoded-words untouched.
 bool parseValue(const char *&scursor, const char *const send, QString &name, RawValue &value, bool isCRLF)
 {
     if (*scursor == '"') {
         ++scursor;
-        chopExtendedMark(name, "attribute ends with \"*\", but value is a quoted-string!Chopping away \"*\".",
-                         scursor);
         value.isQuoted = true;
+        if (name.endsWith(QLatin1Char('*'))) {
+            const char *const at = scursor;
+            recordHeaderDefect(Defect::InvalidHeaderValue, at, [&] {
+                return QStringLiteral("the RFC 2231 extended value of the parameter %1 stands in quotes, which "
+                                      "it may not; it was read as the extended value").arg(name);
+            });
+            return parseQuotedStringLiterally(scursor, send, value.quoted, isCRLF);
+        }
         return parseGenericQuotedString(scursor, send, value.quoted, isCRLF);
     }
     // Raw 8-bit bytes break RFC 2045, but senders put unencoded file names

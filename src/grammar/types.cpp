@@ -60,8 +60,15 @@ bool hasWhiteSpaceToKeep(const QString &s)
     return false;
 }
 
+// atext, with UTF8-non-ascii (RFC 6532 section 3.2).
+bool isAtomText(ushort u)
+{
+    return u >= 0x80 || isAtomChar(static_cast<unsigned char>(u));
+}
+
 // local-part as dot-atom-text when it can be, else as a quoted-string
-// (RFC 2822 section 3.4.1).
+// (RFC 5322 section 3.4.1). A non-ASCII character is atext (RFC 6532
+// section 3.2); controls (C0, DEL, C1) are not.
 QString localPartAsString(const QString &local)
 {
     bool needsQuotes = false;
@@ -69,7 +76,7 @@ QString localPartAsString(const QString &local)
     result.reserve(local.size() + 2);
     for (const QChar c : local) {
         const ushort u = c.unicode();
-        if (u != '.' && !(u < 0x80 && isAtomChar(static_cast<unsigned char>(u)))) {
+        if (u != '.' && (!isAtomText(u) || (u >= 0x80 && u < 0xA0))) {
             needsQuotes = true;
             if (u == '\\' || u == '"') {
                 result += QLatin1Char('\\');
@@ -102,10 +109,7 @@ bool readsAsDotAtom(const QString &domain)
     return true;
 }
 
-// A domain read from a domain literal holds what stood between the
-// brackets; one that would not read back as a dot-atom (as in
-// "[IPv6:2001:db8::1]") is written back as a literal, with "[", "]" and
-// "\" as quoted-pairs (RFC 2822 section 3.4.1).
+// "[" dtext "]", with "[", "]" and "\" as quoted-pairs.
 QString domainLiteral(const QString &domain)
 {
     QString result;
@@ -121,45 +125,50 @@ QString domainLiteral(const QString &domain)
     return result;
 }
 
+// A domain read from a domain literal holds what stood between the
+// brackets; one that would not read back as a dot-atom (as in
+// "[IPv6:2001:db8::1]") is written back as a literal, with "[", "]" and
+// "\" as quoted-pairs (RFC 5322 section 3.4.1).
 QString domainAsString(const QString &domain)
 {
     return readsAsDotAtom(domain) ? domain : domainLiteral(domain);
 }
 
-// The domain as it goes on the wire, where headers carry no 8-bit text: a
-// domain outside US-ASCII in its IDNA ASCII form (RFC 5890 section 2.3.2.1),
-// or, when it has none, as a domain literal.
-QString wireDomainAsString(const QString &domain)
+// A non-ASCII domain name in IDNA A-labels (RFC 5890 section 2.3.2.1),
+// which every receiver can read; a domain literal, and a name that IDNA
+// cannot convert into a dot-atom, stay as they are.
+QString asciiDomain(const QString &domain)
 {
-    if (isUsAscii(domain)) {
-        return domainAsString(domain);
+    if (isUsAscii(domain) || !readsAsDotAtom(domain)) {
+        return domain;
     }
     const QString ace = QString::fromLatin1(QUrl::toAce(domain));
-    if (!ace.isEmpty() && isUsAscii(ace) && readsAsDotAtom(ace)) {
-        return ace;
-    }
-    return domainLiteral(domain);
+    return ace.isEmpty() || !readsAsDotAtom(ace) ? domain : ace;
 }
 
-// local-part "@" domain, the domain already in its written form.
-QString asString(const AddrSpec &addrSpec, const QString &writtenDomain)
+QString asString(const AddrSpec &addrSpec, const QString &domain)
 {
     if (addrSpec.isEmpty()) {
         return QString();
     }
     QString result = localPartAsString(addrSpec.local);
-    if (!writtenDomain.isEmpty()) {
+    if (!domain.isEmpty()) {
         result += QLatin1Char('@');
-        result += writtenDomain;
+        result += domainAsString(domain);
     }
     return result;
 }
 
 } // namespace
 
+QString addrSpecWithDomainLiteral(const AddrSpec &addrSpec)
+{
+    return localPartAsString(addrSpec.local) + QLatin1Char('@') + domainLiteral(addrSpec.domain);
+}
+
 QString AddrSpec::asString() const
 {
-    return Types::asString(*this, domain.isEmpty() ? QString() : wireDomainAsString(domain));
+    return Types::asString(*this, domain);
 }
 
 QString AddrSpec::asPrettyString() const
@@ -167,7 +176,7 @@ QString AddrSpec::asPrettyString() const
     // IDNA ToUnicode (RFC 3490 section 4.2) of an ACE domain.
     const QString prettyDomain = domain.contains(QLatin1String("xn--"))
         ? QUrl::fromAce(domain.toLatin1()) : domain;
-    return Types::asString(*this, prettyDomain.isEmpty() ? QString() : domainAsString(prettyDomain));
+    return Types::asString(*this, prettyDomain);
 }
 
 bool AddrSpec::isEmpty() const
@@ -246,15 +255,26 @@ bool Mailbox::hasAddress() const
     return !d->addrSpec.isEmpty();
 }
 
+// The address as written into a header (docs/international-addresses.md).
+// With an ASCII local part the address goes out in 7 bits: a non-ASCII
+// domain in IDNA A-labels. A non-ASCII local part has no 7-bit form: RFC
+// 2047 section 5 allows no encoded-word in an addr-spec, and a downgrade
+// (RFC 6857 section 3.1.4) would turn the mailbox into an empty group that
+// nobody can reply to. Such an address goes out as it stands, in UTF-8 and
+// with its domain unchanged (RFC 6532 section 3.2): the header then needs a
+// way that carries UTF-8 (SMTPUTF8, RFC 6531, or a message/global body),
+// and nothing of the address is lost or rewritten.
 QByteArray Mailbox::address() const
 {
-    return d->addrSpec.asString().toLatin1();
+    const AddrSpec &spec = d->addrSpec;
+    const QString domain = isUsAscii(spec.local) ? asciiDomain(spec.domain) : spec.domain;
+    return Types::asString(spec, domain).toUtf8();
 }
 
 QString Mailbox::prettyAddress(Quoting quoting) const
 {
     if (!hasName()) {
-        return QString::fromLatin1(address());
+        return d->addrSpec.asString();
     }
     QString s = name();
     if (quoting != NameAsIs) {
@@ -262,7 +282,7 @@ QString Mailbox::prettyAddress(Quoting quoting) const
     }
     if (hasAddress()) {
         s += QLatin1String(" <");
-        s += QString::fromLatin1(address());
+        s += d->addrSpec.asString();
         s += QLatin1Char('>');
     }
     return s;
@@ -319,9 +339,8 @@ QVector<Mailbox> Mailbox::listFrom7BitString(const QByteArray &s)
 {
     const char *cursor = s.constData();
     QVector<Address> addresses;
-    if (!HeaderParsing::parseAddressList(cursor, cursor + s.size(), addresses, false)) {
-        return {};
-    }
+    // An entry that is no address is dropped; the others stay.
+    HeaderParsing::parseAddressList(cursor, cursor + s.size(), addresses, false);
     QVector<Mailbox> mailboxes;
     for (const Address &address : qAsConst(addresses)) {
         mailboxes += address.members;

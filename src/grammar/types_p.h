@@ -5,6 +5,14 @@
 #include <ostrel/types.h>
 
 namespace Ostrel {
+namespace Types {
+
+// The wire form of an addr-spec whose domain stood in a domain literal,
+// brackets and all (RFC 5322 section 3.4.1): the local part, "@" and
+// "[" domain "]", whether or not the domain would read as a dot-atom.
+QString addrSpecWithDomainLiteral(const AddrSpec &addrSpec);
+
+} // namespace Types
 
 // Sets the display name of `mbox`, then reads `address` as an angle address
 // or an addr-spec into it. False (with a warning) when it is no address;

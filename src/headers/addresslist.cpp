@@ -111,21 +111,23 @@ bool AddressList::isEmpty() const
     return d->entries.isEmpty() && d->unread.isEmpty();
 }
 
-// address-list = address *("," address); groups stay groups.
+// address-list = address *("," address); groups stay groups. An entry
+// that is no address is dropped, the others stay (false then); a value of
+// which nothing can be read leaves the entries as they were.
 bool AddressList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(AddressList);
     const char *const start = scursor;
     d->unread.clear();
-    QVector<Types::Address> maybeAddressList;
-    const bool read = HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF);
-    if (read) {
-        d->entries = maybeAddressList;
+    QVector<Types::Address> addressList;
+    const bool complete = HeaderParsing::parseAddressList(scursor, send, addressList, isCRLF);
+    if (complete || !addressList.isEmpty()) {
+        d->entries = addressList;
     }
     if (d->entries.isEmpty()) {
         d->unread = unreadValue(start, send);
     }
-    return read;
+    return complete;
 }
 
 void AddressList::addAddress(const Types::Mailbox &mbox)
@@ -163,7 +165,7 @@ QStringList AddressList::displayNames() const
     result.reserve(all.size());
     for (const Types::Mailbox &mbox : all) {
         const QString name = mbox.name();
-        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+        result.append(name.isEmpty() ? mbox.addrSpec().asString() : name);
     }
     return result;
 }

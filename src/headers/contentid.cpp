@@ -1,6 +1,5 @@
 // Content-ID (RFC 2045 section 7), read leniently: also a bare dot-atom in
 // angle brackets, as some mailers write part names.
-#include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
 #include "headers/namedheader_p.h"
@@ -27,56 +26,11 @@ ContentID::~ContentID()
 
 OSTREL_HEADER_TYPE(ContentID, "Content-ID")
 
+// A part name in angle brackets without "@" (as "<image001.png>") is kept
+// by the lenient reading of Ident::parse().
 bool ContentID::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
-    const char *const start = scursor;
-    if (SingleIdent::parse(scursor, send, isCRLF)) {
-        return true;
-    }
-
-    // Second pass: "<" dot-atom ">", the dot-atom taken as a local part.
-    Q_D(ContentID);
-    scursor = start;
-    d->ids.clear();
-    d->identifierCache.clear();
-    for (;;) {
-        HeaderParsing::eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return true;
-        }
-        if (*scursor == ',') {
-            ++scursor;
-            continue;
-        }
-        if (*scursor != '<') {
-            return false;
-        }
-        ++scursor;
-        HeaderParsing::eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return false;
-        }
-        QByteArray maybeContentId;
-        if (!HeaderParsing::parseDotAtom(scursor, send, maybeContentId, isCRLF)) {
-            return false;
-        }
-        HeaderParsing::eatCFWS(scursor, send, isCRLF);
-        if (scursor == send || *scursor != '>') {
-            return false;
-        }
-        ++scursor;
-        Types::AddrSpec id;
-        id.local = QString::fromLatin1(maybeContentId);
-        d->ids.append(id);
-
-        HeaderParsing::eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return true;
-        }
-        if (*scursor == ',') {
-            ++scursor;
-        }
-    }
+    return SingleIdent::parse(scursor, send, isCRLF);
 }
 
 } // namespace Headers

@@ -22,6 +22,37 @@ bool parsePlainToken(const char *&scursor, const char *const send, QByteArray &t
     return true;
 }
 
+// "type/subtype" in lower case. The media types that most parts carry are
+// shared by every header that names them, so that a message of many small
+// parts does not hold a copy of "text/plain" for each.
+QByteArray lowerCaseMimeType(const QByteArray &type, const QByteArray &subType)
+{
+    QByteArray mimeType;
+    mimeType.reserve(type.size() + 1 + subType.size());
+    mimeType += type.toLower();
+    mimeType += '/';
+    mimeType += subType.toLower();
+    static const QByteArray common[] = {
+        QByteArrayLiteral("text/plain"),
+        QByteArrayLiteral("text/html"),
+        QByteArrayLiteral("multipart/mixed"),
+        QByteArrayLiteral("multipart/alternative"),
+        QByteArrayLiteral("multipart/related"),
+        QByteArrayLiteral("multipart/signed"),
+        QByteArrayLiteral("message/rfc822"),
+        QByteArrayLiteral("application/octet-stream"),
+        QByteArrayLiteral("application/pdf"),
+        QByteArrayLiteral("image/jpeg"),
+        QByteArrayLiteral("image/png"),
+    };
+    for (const QByteArray &known : common) {
+        if (known == mimeType) {
+            return known;
+        }
+    }
+    return mimeType;
+}
+
 bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
 {
     const int length = static_cast<int>(std::strlen(text));
@@ -101,7 +132,7 @@ bool ContentType::parse(const char *&scursor, const char *const send, bool isCRL
     if (!parsePlainToken(scursor, send, maybeSubType)) {
         return false;
     }
-    d->mimeType = maybeMimeType.toLower() + '/' + maybeSubType.toLower();
+    d->mimeType = lowerCaseMimeType(maybeMimeType, maybeSubType);
 
     HeaderParsing::eatCFWS(scursor, send, isCRLF);
     if (scursor != send) {
@@ -215,6 +246,15 @@ QByteArray ContentType::charset() const
 
 void ContentType::setCharset(const QByteArray &s)
 {
+    Q_D(ContentType);
+    // The default of RFC 2045 section 5.2, which every part without a
+    // Content-Type gets: one parameter list serves all of them, until one
+    // is changed.
+    if (d->parameters.isEmpty() && s == "us-ascii") {
+        static const QMap<QString, QString> usAscii{{QStringLiteral("charset"), QStringLiteral("us-ascii")}};
+        d->parameters = usAscii;
+        return;
+    }
     setParameter(QStringLiteral("charset"), QString::fromLatin1(s));
 }
 

@@ -6,17 +6,15 @@
 #include "foundation/logging_p.h"
 #include "foundation/uniquetoken_p.h"
 #include "headers/namedheader_p.h"
+#include "grammar/types_p.h"
 #include "headers/structured_p.h"
+
+#include <cstring>
 
 namespace Ostrel {
 namespace Headers {
 namespace Generics {
 namespace {
-
-bool hasContent(const Types::AddrSpec &addr)
-{
-    return !addr.local.isEmpty() || !addr.domain.isEmpty();
-}
 
 // Skips CFWS and any number of commas; false at the end of the input.
 bool skipToNextIdentifier(const char *&scursor, const char *const send, bool isCRLF)
@@ -31,6 +29,111 @@ bool skipToNextIdentifier(const char *&scursor, const char *const send, bool isC
         }
         ++scursor;
     }
+}
+
+// id-left "@" id-right in wire form (RFC 5322 section 3.6.4). A domain
+// literal keeps its brackets: "a@[192.0.2.1]" and "a@192.0.2.1" are two
+// identifiers. The cursor stands after what was read.
+bool readIdentifierAddrSpec(const char *&scursor, const char *const send, QByteArray &id, bool isCRLF)
+{
+    Types::AddrSpec addrSpec;
+    if (!HeaderParsing::parseAddrSpec(scursor, send, addrSpec, isCRLF)) {
+        return false;
+    }
+    const bool domainLiteral = scursor[-1] == ']';
+    id = (domainLiteral ? Types::addrSpecWithDomainLiteral(addrSpec) : addrSpec.asString()).toUtf8();
+    return true;
+}
+
+// msg-id = [CFWS] "<" id-left "@" id-right ">" [CFWS], the cursor on "<".
+bool readMsgId(const char *&scursor, const char *const send, QByteArray &id, bool isCRLF)
+{
+    ++scursor;
+    if (!readIdentifierAddrSpec(scursor, send, id, isCRLF)) {
+        return false;
+    }
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send || *scursor != '>') {
+        return false;
+    }
+    ++scursor;
+    return true;
+}
+
+// Text in angle brackets that is no msg-id, as "<9PS291LhupY>" or the
+// "<LYRIS-...@a@b>" of list managers, the cursor on "<": the bytes up to
+// the next ">" without white space and controls, which no identifier holds
+// and which must not reach a written header. A "<" before that ">" leaves
+// this one unclosed (false); the search stops there, so that a value of
+// many "<" is searched once.
+bool readBracketedText(const char *&scursor, const char *const send, QByteArray &id)
+{
+    QByteArray text;
+    for (const char *p = scursor + 1; p != send; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '<') {
+            return false;
+        }
+        if (c == '>') {
+            id = text;
+            scursor = p + 1;
+            return true;
+        }
+        if (c > ' ' && c != 0x7F) {
+            text += char(c);
+        }
+    }
+    return false;
+}
+
+// Text kept from between angle brackets, in the form it is read back in:
+// without its white space and controls it may be a msg-id after all, which
+// is then written as msg-ids are.
+QByteArray asWrittenIdentifier(const QByteArray &text)
+{
+    const QByteArray bracketed = '<' + text + '>';
+    const char *cursor = bracketed.constData();
+    const char *const end = cursor + bracketed.size();
+    QByteArray msgId;
+    return readMsgId(cursor, end, msgId, false) && cursor == end ? msgId : text;
+}
+
+// A word that is no identifier (obs-phrase, RFC 5322 section 4.5.4): a
+// quoted string, or the bytes up to the next white space, "<", "(", "\""
+// or ",", at least one.
+void skipWord(const char *&scursor, const char *const send, bool isCRLF)
+{
+    if (*scursor == '"') {
+        ++scursor;
+        QString ignored;
+        HeaderParsing::parseGenericQuotedString(scursor, send, ignored, isCRLF);
+        return;
+    }
+    ++scursor;
+    while (scursor != send && !std::strchr(" \t\r\n<(\",", *scursor)) {
+        ++scursor;
+    }
+}
+
+// The one identifier of text that was handed to a setter, which must be a
+// msg-id (with or without its angle brackets); false for anything else.
+bool readIdentifierArgument(const QByteArray &text, QByteArray &id)
+{
+    QByteArray bracketed = text;
+    if (!bracketed.startsWith('<')) {
+        bracketed.prepend('<');
+    }
+    if (!bracketed.endsWith('>')) {
+        bracketed.append('>');
+    }
+    const char *cursor = bracketed.constData();
+    const char *const end = cursor + bracketed.size();
+    HeaderParsing::eatCFWS(cursor, end, false);
+    if (cursor == end || !readMsgId(cursor, end, id, false)) {
+        return false;
+    }
+    HeaderParsing::eatCFWS(cursor, end, false);
+    return cursor == end;
 }
 
 } // namespace
@@ -62,16 +165,13 @@ QByteArray Ident::as7BitString(bool withHeaderType) const
         result = typeIntro();
     }
     bool first = true;
-    for (const Types::AddrSpec &id : d->ids) {
-        if (!hasContent(id)) {
-            continue;
-        }
+    for (const QByteArray &id : d->ids) {
         if (!first) {
             result += ' ';
         }
         first = false;
         result += '<';
-        result += id.asString().toLatin1();
+        result += id;
         result += '>';
     }
     return result;
@@ -81,7 +181,6 @@ void Ident::clear()
 {
     Q_D(Ident);
     d->ids.clear();
-    d->identifierCache.clear();
 }
 
 bool Ident::isEmpty() const
@@ -90,28 +189,49 @@ bool Ident::isEmpty() const
     return d->ids.isEmpty();
 }
 
-// msg-id = [CFWS] "<" id-left "@" id-right ">" [CFWS]; identifiers may be
-// separated by white space, commas or both.
+// msg-id = [CFWS] "<" id-left "@" id-right ">" [CFWS]   (RFC 5322 section
+// 3.6.4); identifiers may be separated by white space, commas or both.
+// Threading needs every identifier a message names, so the value is read
+// leniently: text in angle brackets that is no msg-id is kept as it stands
+// between them; words around the identifiers (obs-phrase, RFC 5322
+// section 4.5.4) are passed over; a value without any identifier in angle
+// brackets gives its addr-specs, as a Message-ID written without them.
+// False when the value was not a plain list of msg-ids.
 bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(Ident);
     d->ids.clear();
-    d->identifierCache.clear();
+    bool complete = true;
+    QVector<QByteArray> unbracketed;
     while (skipToNextIdentifier(scursor, send, isCRLF)) {
-        Types::AddrSpec maybeMsgId;
-        if (!HeaderParsing::parseAngleAddr(scursor, send, maybeMsgId, isCRLF)) {
-            return false;
+        const char *const start = scursor;
+        QByteArray id;
+        if (*scursor == '<') {
+            if (readMsgId(scursor, send, id, isCRLF)) {
+                d->ids.append(id);
+                continue;
+            }
+            scursor = start;
+            if (readBracketedText(scursor, send, id)) {
+                if (!id.isEmpty()) {
+                    d->ids.append(asWrittenIdentifier(id));
+                }
+                complete = false;
+                continue;
+            }
+        } else if (readIdentifierAddrSpec(scursor, send, id, isCRLF)) {
+            unbracketed.append(id);
+            complete = false;
+            continue;
         }
-        d->ids.append(maybeMsgId);
-        HeaderParsing::eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return true;
-        }
-        if (*scursor == ',') {
-            ++scursor;
-        }
+        scursor = start;
+        skipWord(scursor, send, isCRLF);
+        complete = false;
     }
-    return true;
+    if (d->ids.isEmpty()) {
+        d->ids = unbracketed;
+    }
+    return complete;
 }
 
 void Ident::fromIdent(const Ident *ident)
@@ -123,35 +243,19 @@ void Ident::fromIdent(const Ident *ident)
     const IdentPrivate *other = ident->d_func();
     d->charset = other->charset;
     d->ids = other->ids;
-    d->identifierCache = other->identifierCache;
 }
 
 QVector<QByteArray> Ident::identifiers() const
 {
     Q_D(const Ident);
-    QVector<QByteArray> result;
-    result.reserve(d->ids.size());
-    for (const Types::AddrSpec &id : d->ids) {
-        if (hasContent(id)) {
-            result.append(id.asString().toLatin1());
-        }
-    }
-    return result;
+    return d->ids;
 }
 
 void Ident::appendIdentifier(const QByteArray &id)
 {
     Q_D(Ident);
-    QByteArray bracketed = id;
-    if (!bracketed.startsWith('<')) {
-        bracketed.prepend('<');
-    }
-    if (!bracketed.endsWith('>')) {
-        bracketed.append('>');
-    }
-    const char *cursor = bracketed.constData();
-    Types::AddrSpec msgId;
-    if (HeaderParsing::parseAngleAddr(cursor, bracketed.constData() + bracketed.size(), msgId, false)) {
+    QByteArray msgId;
+    if (readIdentifierArgument(id, msgId)) {
         d->ids.append(msgId);
     } else {
         qCWarning(OSTREL_LOG) << "Unable to parse address spec!";
@@ -180,25 +284,19 @@ QByteArray SingleIdent::identifier() const
     if (d->ids.isEmpty()) {
         return QByteArray();
     }
-    if (d->identifierCache.isEmpty() && hasContent(d->ids.first())) {
-        d->identifierCache = d->ids.first().asString().toLatin1();
-    }
-    return d->identifierCache;
+    return d->ids.first();
 }
 
 void SingleIdent::setIdentifier(const QByteArray &id)
 {
     Q_D(SingleIdent);
     d->ids.clear();
-    d->identifierCache.clear();
     appendIdentifier(id);
 }
 
 bool SingleIdent::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
-    if (!Ident::parse(scursor, send, isCRLF)) {
-        return false;
-    }
+    const bool complete = Ident::parse(scursor, send, isCRLF);
     Q_D(SingleIdent);
     if (d->ids.size() > 1) {
         // All are kept: as7BitString writes them, identifier() gives the first.
@@ -208,7 +306,7 @@ bool SingleIdent::parse(const char *&scursor, const char *const send, bool isCRL
             return QStringLiteral("the header holds %1 message identifiers where one belongs").arg(d->ids.size());
         });
     }
-    return true;
+    return complete;
 }
 
 } // namespace Generics

@@ -73,14 +73,18 @@ bool MailboxList::isEmpty() const
     return d->mailboxes.isEmpty() && d->unread.isEmpty();
 }
 
-// mailbox-list = mailbox *("," mailbox); groups are tolerated and flattened.
+// mailbox-list = mailbox *("," mailbox); groups are tolerated and
+// flattened. An entry that is no address is dropped, the others stay
+// (false then); a value of which nothing can be read leaves the mailboxes
+// as they were.
 bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(MailboxList);
     const char *const start = scursor;
     d->unread.clear();
     QVector<Types::Address> maybeAddressList;
-    if (!HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF)) {
+    const bool complete = HeaderParsing::parseAddressList(scursor, send, maybeAddressList, isCRLF);
+    if (!complete && maybeAddressList.isEmpty()) {
         if (d->mailboxes.isEmpty()) {
             d->unread = unreadValue(start, send);
         }
@@ -101,7 +105,7 @@ bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRL
     if (d->mailboxes.isEmpty()) {
         d->unread = unreadValue(start, send);
     }
-    return true;
+    return complete;
 }
 
 void MailboxList::addAddress(const Types::Mailbox &mbox)
@@ -139,7 +143,7 @@ QStringList MailboxList::displayNames() const
     result.reserve(d->mailboxes.size());
     for (const Types::Mailbox &mbox : d->mailboxes) {
         const QString name = mbox.name();
-        result.append(name.isEmpty() ? QString::fromLatin1(mbox.address()) : name);
+        result.append(name.isEmpty() ? mbox.addrSpec().asString() : name);
     }
     return result;
 }

@@ -49,9 +49,8 @@ class AddressPrivate : public StructuredPrivate
 class IdentPrivate : public AddressPrivate
 {
 public:
-    QVector<Types::AddrSpec> ids;
-    // The first identifier in text form, filled on demand by SingleIdent::identifier().
-    mutable QByteArray identifierCache;
+    // The identifiers in wire form, without their angle brackets.
+    QVector<QByteArray> ids;
 };
 
 class SingleIdentPrivate : public IdentPrivate

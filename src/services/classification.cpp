@@ -116,7 +116,7 @@ bool isAttachmentOf(Content *content, MessageText &messageText)
         if (type->isMultipart()) {
             return false;
         }
-        if (type->isMimeType("message/rfc822")) {
+        if (type->isMimeType("message/rfc822") || type->isMimeType("message/global")) {
             return true;
         }
     }

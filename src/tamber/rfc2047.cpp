@@ -32,51 +32,6 @@ bool hasEightBitBytes(const char *begin, const char *end)
     return false;
 }
 
-// Well-formed UTF-8 (RFC 3629 section 4): no overlong forms, no surrogates,
-// nothing above U+10FFFF.
-bool isValidUtf8(const char *begin, const char *end)
-{
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(begin);
-    const unsigned char *const e = reinterpret_cast<const unsigned char *>(end);
-    while (p != e) {
-        const unsigned char c = *p++;
-        if (c < 0x80) {
-            continue;
-        }
-        int following;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            following = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            following = 2;
-            if (c == 0xE0) {
-                low = 0xA0;
-            } else if (c == 0xED) {
-                high = 0x9F;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            following = 3;
-            if (c == 0xF0) {
-                low = 0x90;
-            } else if (c == 0xF4) {
-                high = 0x8F;
-            }
-        } else {
-            return false;
-        }
-        if (e - p < following || *p < low || *p > high) {
-            return false;
-        }
-        ++p;
-        for (int i = 1; i < following; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // encoded-word = "=?" charset "?" encoding "?" encoded-text "?="
 // (RFC 2047 section 2; RFC 2231 section 5 adds "*" language to charset).

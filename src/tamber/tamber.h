@@ -22,6 +22,12 @@ QByteArray uuencode(const QByteArray &in);
 QByteArray uudecode(const QByteArray &in);
 void uudecode(const QByteArray &in, QByteArray &out);
 
+// Well-formed UTF-8 (RFC 3629 section 4): no overlong forms, no surrogates,
+// nothing above U+10FFFF. The length of the character that starts at
+// `begin` (1 for an ASCII byte), or 0 when no well-formed one does.
+int utf8SequenceLength(const char *begin, const char *end);
+bool isValidUtf8(const char *begin, const char *end);
+
 // How an RFC 2047 encoded-word is broken.
 enum class EncodedWordFault {
     None,

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void decodedTextOfImageIsEmpty();
     void decodedContent_data();
     void decodedContent();
+    void decodedSizeAddsNoHeader();
     void base64TextRoundTrip();
     void changeEncodingOfNonText();
     void changeEncodingOfText();
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void encodedContentWithCrLf();
     void separator_data();
     void separator();
+    void bodyAfterEmptyLines_data();
+    void bodyAfterEmptyLines();
     void lineCount();
     void sizeOfBase64Body();
     void storageSize();
@@ -116,14 +119,29 @@ void BodyCodecTest::decodedContent_data()
                                             << QByteArray("AAEC/w==\n") << QByteArray("\x00\x01\x02\xff", 4);
     QTest::newRow("base64 of text ending in a line feed keeps it") << QByteArray("base64")
                                             << QByteArray("bGluZQo=\n") << QByteArray("line\n");
-    QTest::newRow("quoted-printable drops one final line feed") << QByteArray("quoted-printable")
-                                            << QByteArray("a=3Db\n\n") << QByteArray("a=b\n");
+    QTest::newRow("quoted-printable keeps the final line break") << QByteArray("quoted-printable")
+                                            << QByteArray("a=3Db\n\n") << QByteArray("a=b\n\n");
+    QTest::newRow("quoted-printable soft break at the end leaves no line break")
+                                            << QByteArray("quoted-printable")
+                                            << QByteArray("a=3Db=\n") << QByteArray("a=b");
     QTest::newRow("7bit is held decoded and comes back as it is") << QByteArray("7bit")
                                             << QByteArray("plain\n\n") << QByteArray("plain\n\n");
     QTest::newRow("binary stays as it is") << QByteArray("binary")
                                             << QByteArray("raw\n") << QByteArray("raw\n");
+    QTest::newRow("a body that starts with an empty line keeps it") << QByteArray("binary")
+                                            << QByteArray("\nraw\n") << QByteArray("\nraw\n");
     QTest::newRow("x-uuencode decodes the data lines") << QByteArray("x-uuencode")
                                             << QByteArray("begin 644 f\n#86)C\n`\nend\n") << QByteArray("abc");
+    QByteArray large(100001, '\0');
+    for (int i = 0; i < large.size(); ++i) {
+        large[i] = char(i * 31);
+    }
+    QByteArray lines;
+    const QByteArray encoded = large.toBase64();
+    for (int i = 0; i < encoded.size(); i += 57) {
+        lines += encoded.mid(i, 57) + '\n';
+    }
+    QTest::newRow("base64 of more than a decoding block, in odd lines") << QByteArray("base64") << lines << large;
 }
 
 void BodyCodecTest::decodedContent()
@@ -133,8 +151,17 @@ void BodyCodecTest::decodedContent()
     QFETCH(QByteArray, decoded);
     auto c = parsedContent("Content-Type: application/octet-stream\nContent-Transfer-Encoding: " + encoding
                            + "\n\n" + body);
+    QCOMPARE(c->decodedSize(), decoded.size());
     QCOMPARE(c->decodedContent(), decoded);
     QCOMPARE(c->body(), body); // the node does not change
+}
+
+void BodyCodecTest::decodedSizeAddsNoHeader()
+{
+    auto c = parsedContent("Content-Type: text/plain\n\nno transfer encoding\n");
+    QCOMPARE(c->decodedSize(), 21);
+    QVERIFY(!c->contentTransferEncoding(false));
+    QCOMPARE(c->decodedContent().size(), 21);
 }
 
 void BodyCodecTest::base64TextRoundTrip()
@@ -213,12 +240,52 @@ void BodyCodecTest::separator_data()
     QTest::newRow("three empty lines") << QByteArray("Subject: s\n\n\n\nbody\n");
     QTest::newRow("no head") << QByteArray("\nbody\n");
     QTest::newRow("no body") << QByteArray("Subject: s\n\n");
+    QTest::newRow("multipart opening with its delimiter")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n\none\n--b--\n");
+    QTest::newRow("multipart with an empty line before its delimiter")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n\n--b\n\none\n--b--\n");
+    QTest::newRow("multipart with a preamble after an empty line")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n\npre\n--b\n\none\n--b--\n");
+    QTest::newRow("part whose body starts with an empty line")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\nA: 1\n\n\none\n--b--\n");
+    QTest::newRow("encapsulated message without a head")
+        << QByteArray("Content-Type: message/rfc822\n\n\nbody\n");
 }
 
 void BodyCodecTest::separator()
 {
     QFETCH(QByteArray, raw);
     auto c = parsedContent(raw);
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+// The bytes after the empty line that ends a head are the body, however
+// many empty lines follow it (RFC 5322 section 2.1).
+void BodyCodecTest::bodyAfterEmptyLines_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("message") << QByteArray("Subject: s\n\n\nbody\n") << QString() << QByteArray("\nbody\n");
+    QTest::newRow("multipart member")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                      "Content-Type: application/octet-stream\n\n\n\ndata\n--b--\n")
+        << QStringLiteral("1") << QByteArray("\n\ndata");
+    QTest::newRow("encapsulated message")
+        << QByteArray("Content-Type: message/rfc822\n\nSubject: inner\n\n\ninner body\n")
+        << QStringLiteral("1") << QByteArray("\ninner body\n");
+}
+
+void BodyCodecTest::bodyAfterEmptyLines()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, decoded);
+    auto c = parsedContent(raw);
+    Content *node = path.isEmpty() ? c.get() : c->content(ContentIndex(path));
+    QVERIFY(node);
+    QCOMPARE(node->body(), decoded);
+    QCOMPARE(node->decodedContent(), decoded);
     QCOMPARE(c->encodedContent(), raw);
 }
 

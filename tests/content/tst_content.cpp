@@ -49,6 +49,8 @@ private Q_SLOTS:
     void setHeaderAppendsAtEnd();
     void setHeaderWithOwnHeader();
     void frozenNodeKeepsItsBytes();
+    void detachedNodeKeepsItsBytes();
+    void editsAfterParse();
     void addContentPromotesSinglePart_data();
     void addContentPromotesSinglePart();
     void addContentToMultipartDoesNotPromote();
@@ -217,6 +219,38 @@ void ContentTest::frozenNodeKeepsItsBytes()
     c.assemble();
     QCOMPARE(c.head(), QByteArray("Subject:   spaced   \nContent-Type: multipart/mixed; boundary=b\n"));
     QCOMPARE(c.encodedContent(), raw);
+}
+
+void ContentTest::detachedNodeKeepsItsBytes()
+{
+    std::unique_ptr<Content> member;
+    {
+        QByteArray raw = "Content-Type: multipart/mixed; boundary=b\n\n--b\nX-A: 1\n\none\n--b\n\ntwo\n--b--\n";
+        auto c = parsedContent(raw);
+        member.reset(c->contents().at(0));
+        c->removeContent(member.get(), false);
+        raw.fill('x'); // the caller's array changes: the tree keeps the bytes it read
+    }
+    QVERIFY(member->isTopLevel());
+    QCOMPARE(member->head(), QByteArray("X-A: 1\n"));
+    QCOMPARE(member->body(), QByteArray("one"));
+    QCOMPARE(member->encodedContent(), QByteArray("X-A: 1\n\none"));
+}
+
+void ContentTest::editsAfterParse()
+{
+    const QByteArray raw = "Content-Type: multipart/mixed; boundary=b\n\npre\n--b\n\none\n"
+                           "--b\nContent-Type: multipart/alternative; boundary=c\n\n--c\n\ndeep\n--c--\n--b--\npost\n";
+    auto c = parsedContent(raw);
+    Content *deep = c->contents().at(1)->contents().at(0);
+    deep->setBody("changed\n");
+    c->contents().at(0)->setHead("X-New: 1");
+    c->setEpilogue("new epilogue\n");
+    QCOMPARE(deep->body(), QByteArray("changed\n"));
+    QCOMPARE(c->encodedContent(),
+             QByteArray("Content-Type: multipart/mixed; boundary=b\n\npre\n--b\nX-New: 1\n\none\n"
+                        "--b\nContent-Type: multipart/alternative; boundary=c\n\n--c\n\nchanged\n\n--c--\n"
+                        "\n--b--\nnew epilogue\n"));
 }
 
 void ContentTest::addContentPromotesSinglePart_data()

@@ -102,7 +102,8 @@ const QSet<QString> &rawRoundTripExceptions()
 // Messages whose tree changes in an assemble-and-parse round trip.
 const QSet<QString> &treeRoundTripExceptions()
 {
-    // None at present: every message of the corpus keeps its tree.
+    // None at present: a line without a colon in a head, which once
+    // joined the next header's name, is no field (RFC 5322 section 2.2).
     static const QSet<QString> exceptions;
     return exceptions;
 }

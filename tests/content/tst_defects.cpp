@@ -149,7 +149,7 @@ void DefectsTest::everyKind_data()
         << QByteArray("From: alice@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject: cut sh")
         << Defect::TruncatedMessage << QString() << QByteArray() << Defect::Head;
     QTest::newRow("nesting over the limit")
-        << nestedMultiparts(300) << Defect::NestingTooDeep << QStringLiteral("*") << QByteArray() << Defect::Body;
+        << nestedMultiparts(1100) << Defect::NestingTooDeep << QStringLiteral("*") << QByteArray() << Defect::Body;
     QTest::newRow("empty input") << QByteArray() << Defect::NotAMessage << QString() << QByteArray()
                                  << Defect::Head;
     QTest::newRow("binary bytes")
@@ -376,6 +376,23 @@ void DefectsTest::faultsOfOneKindAtOnePlaceAreCounted()
     QCOMPARE(invalid->count(), 4);
     QCOMPARE(invalid->offset(), qsizetype(4));
     QVERIFY(invalid->description().contains(QLatin1String("0x21")));
+
+    // A run of lines without a colon is one defect at its first line; a
+    // header line between two runs starts another.
+    const std::unique_ptr<Message> c =
+        parsed(soundHead + "no colon\nnone here\nnor here\nSubject: hi\nagain none\n\nbody\n");
+    QVector<Defect> colonless;
+    for (const Defect &defect : c->defects()) {
+        if (defect.kind() == Defect::HeaderLineWithoutColon) {
+            colonless.append(defect);
+        }
+    }
+    QCOMPARE(colonless.size(), 2);
+    QCOMPARE(colonless.at(0).count(), 3);
+    QCOMPARE(colonless.at(0).offset(), qsizetype(soundHead.size()));
+    QVERIFY(colonless.at(0).description().contains(QLatin1String("\"no colon\"")));
+    QCOMPARE(colonless.at(1).count(), 1);
+    QCOMPARE(c->subject()->asUnicodeString(), QStringLiteral("hi"));
 }
 
 void DefectsTest::duplicatesCountInOneDefect()

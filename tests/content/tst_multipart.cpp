@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <ostrel/content.h>
+#include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 
 #include "content/boundarysplitter_p.h"
@@ -73,6 +74,7 @@ class MultipartTest : public QObject
 private Q_SLOTS:
     void splitter_data();
     void splitter();
+    void boundaryThatCannotStandOnALine();
     void preambleAndEpilogueRoundTrip();
     void delimiterOnlyAtLineStart();
     void emptyPart();
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void unsplittableBecomesText_data();
     void unsplittableBecomesText();
     void memberWithoutContentType();
+    void digestMembers();
+    void extendedBoundary();
     void encapsulatedMessage_data();
     void encapsulatedMessage();
     void bodyAsMessageOfOtherTypes();
@@ -89,6 +93,11 @@ private Q_SLOTS:
     void writtenLayout();
     void deepNesting_data();
     void deepNesting();
+    void nestingWithinTheLimit();
+    void memberHeadAndBody_data();
+    void memberHeadAndBody();
+    void outerDelimiterEndsInnerBodies();
+    void innerBoundaryLikeOuter();
 };
 
 void MultipartTest::splitter_data()
@@ -142,11 +151,35 @@ void MultipartTest::splitter()
     QFETCH(QByteArray, epilogue);
     QFETCH(bool, found);
 
-    BoundarySplitter splitter(source, "b");
-    QCOMPARE(splitter.split(), found);
-    QCOMPARE(splitter.preamble, preamble);
-    QCOMPARE(splitter.parts.toList(), parts);
-    QCOMPARE(splitter.epilogue, epilogue);
+    BoundarySplitter splitter(source.constData(), source.size());
+    QVERIFY(splitter.open("b"));
+    QList<QByteArray> foundParts;
+    const MultipartLayout layout = splitter.split(0, [&](int partStart) {
+        // A part without a body of its own inside: it runs to the next delimiter.
+        const Delimiter end = splitter.nextDelimiter(partStart);
+        foundParts.append(source.mid(partStart, qMax(splitter.endBefore(end) - partStart, 0)));
+        return end;
+    });
+    QCOMPARE(layout.isSplit, found);
+    QCOMPARE(splitter.openCount(), 0);
+    QCOMPARE(found ? source.left(layout.preambleEnd) : QByteArray(), preamble);
+    QCOMPARE(foundParts, parts);
+    const QByteArray foundEpilogue = layout.epilogueStart < 0 ? QByteArray() : source.mid(layout.epilogueStart);
+    QCOMPARE(foundEpilogue, epilogue);
+    QVERIFY(!layout.end.isFound());
+}
+
+void MultipartTest::boundaryThatCannotStandOnALine()
+{
+    // A delimiter is one line: a boundary with a line break in it, or none
+    // at all, opens no level.
+    const QByteArray source = "--a\nb\nA\n--a\nb--\n";
+    BoundarySplitter splitter(source.constData(), source.size());
+    QVERIFY(!splitter.open("a\nb"));
+    QVERIFY(!splitter.open("a\rb"));
+    QVERIFY(!splitter.open(QByteArray()));
+    QCOMPARE(splitter.openCount(), 0);
+    QVERIFY(!splitter.nextDelimiter(0).isFound());
 }
 
 void MultipartTest::preambleAndEpilogueRoundTrip()
@@ -247,10 +280,57 @@ void MultipartTest::unsplittableBecomesText()
 
 void MultipartTest::memberWithoutContentType()
 {
-    auto c = parsedContent("Content-Type: multipart/digest; boundary=b\n\n--b\n\nno headers\n--b--\n");
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n\nno headers\n--b--\n");
     Content *member = c->contents().at(0);
     QCOMPARE(member->contentType(false)->mimeType(), QByteArray("text/plain"));
     QCOMPARE(member->contentType(false)->charset(), QByteArray("us-ascii"));
+}
+
+// RFC 2231 section 7: a boundary given as an extended value, in quotes as
+// some senders write it, still splits the body.
+void MultipartTest::extendedBoundary()
+{
+    auto c = parsedContent("Content-Type: multipart/signed; protocol=\"application/pgp-signature\";\n"
+                           " boundary*=\"us-ascii''sig%3D1\"\n\n"
+                           "--sig=1\nContent-Type: text/plain\n\nsigned text\n"
+                           "--sig=1\nContent-Type: application/pgp-signature\n\nsignature\n"
+                           "--sig=1--\n");
+    QCOMPARE(c->contentType(false)->boundary(), QByteArray("sig=1"));
+    const auto parts = c->contents();
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(1)->contentType(false)->mimeType(), QByteArray("application/pgp-signature"));
+    QCOMPARE(parts.at(1)->body(), QByteArray("signature"));
+}
+
+// RFC 2046 section 5.1.5: in a digest, a member without Content-Type is a
+// message/rfc822, and is read as the message it holds.
+void MultipartTest::digestMembers()
+{
+    const QByteArray raw = "Content-Type: Multipart/Digest; boundary=b\n\n"
+                           "--b\n\nSubject: first\n\none\n"
+                           "--b\nContent-Type: text/plain\n\nnot a message\n"
+                           "--b\n\nSubject: third\nContent-Type: multipart/mixed; boundary=c\n\n"
+                           "--c\n\ninner\n--c--\n\n"
+                           "--b--\n";
+    auto c = parsedContent(raw);
+    const auto members = c->contents();
+    QCOMPARE(members.size(), 3);
+    QCOMPARE(members.at(0)->contentType(false)->mimeType(), QByteArray("message/rfc822"));
+    QSharedPointer<Message> first = members.at(0)->bodyAsMessage();
+    QVERIFY(first);
+    QCOMPARE(first->subject(false)->asUnicodeString(), QStringLiteral("first"));
+    QCOMPARE(first->body(), QByteArray("one"));
+    QCOMPARE(members.at(1)->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QVERIFY(!members.at(1)->bodyIsMessage());
+    QSharedPointer<Message> third = members.at(2)->bodyAsMessage();
+    QVERIFY(third);
+    QCOMPARE(third->contents().size(), 1);
+    QCOMPARE(third->contents().at(0)->body(), QByteArray("inner"));
+    QCOMPARE(c->encodedContent(), raw);
+
+    // Parsed again on its own, a member keeps the digest's default.
+    members.at(0)->parse();
+    QVERIFY(members.at(0)->bodyAsMessage());
 }
 
 void MultipartTest::encapsulatedMessage_data()
@@ -259,6 +339,7 @@ void MultipartTest::encapsulatedMessage_data()
     QTest::newRow("lower case") << QByteArray("message/rfc822");
     QTest::newRow("upper case") << QByteArray("MESSAGE/RFC822");
     QTest::newRow("mixed case") << QByteArray("Message/Rfc822");
+    QTest::newRow("message/global (RFC 6532 section 3.7)") << QByteArray("message/global");
 }
 
 void MultipartTest::encapsulatedMessage()
@@ -349,6 +430,91 @@ void MultipartTest::deepNesting()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than")));
     auto reread = parsedContent(assembled);
     QCOMPARE(reread->encodedContent(), assembled);
+}
+
+void MultipartTest::nestingWithinTheLimit()
+{
+    // Every level is taken apart, and written back as it was read.
+    const QByteArray innermost = "the innermost text\n";
+    const QByteArray raw = nestedMultiparts(1000, innermost);
+    auto c = parsedContent(raw);
+    QCOMPARE(treeDepth(c.get()), 1000);
+    Content *leaf = c.get();
+    while (!leaf->contents().isEmpty()) {
+        leaf = leaf->contents().constFirst();
+    }
+    QCOMPARE(leaf->body(), innermost);
+    QCOMPARE(c->encodedContent(), raw);
+}
+
+// A member is cut into head and body as HeaderParsing::extractHeaderAndBody()
+// cuts the bytes between its delimiters, whether its body ends at a delimiter
+// of its own multipart or of the one around it.
+void MultipartTest::memberHeadAndBody_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("one line feed") << QByteArray("\n");
+    QTest::newRow("two line feeds") << QByteArray("\n\n");
+    QTest::newRow("a body without a head") << QByteArray("\nbody");
+    QTest::newRow("a body after two empty lines") << QByteArray("\n\nbody");
+    QTest::newRow("a head alone") << QByteArray("X-A: b");
+    QTest::newRow("a head and its empty line") << QByteArray("X-A: b\n");
+    QTest::newRow("a head and two empty lines") << QByteArray("X-A: b\n\n");
+    QTest::newRow("a head, an empty line and a body") << QByteArray("X-A: b\n\nbody");
+    QTest::newRow("a head, two empty lines and a body") << QByteArray("X-A: b\n\n\nbody");
+    QTest::newRow("a body that ends in empty lines") << QByteArray("X-A: b\n\nbody\n\n");
+}
+
+void MultipartTest::memberHeadAndBody()
+{
+    QFETCH(QByteArray, member);
+    QByteArray head;
+    QByteArray body;
+    HeaderParsing::extractHeaderAndBody(member, head, body);
+
+    auto flat = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n" + member + "\n--b--\n");
+    QCOMPARE(flat->contents().size(), 1);
+    QCOMPARE(flat->contents().at(0)->head(), head);
+    QCOMPARE(flat->contents().at(0)->body(), body);
+
+    // The inner multipart is never closed: the outer delimiter ends it.
+    auto nested = parsedContent("Content-Type: multipart/mixed; boundary=o\n\n--o\n"
+                                "Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                                + member + "\n--o--\n");
+    Content *inner = nested->contents().at(0);
+    QCOMPARE(inner->contents().size(), 1);
+    QCOMPARE(inner->contents().at(0)->head(), head);
+    QCOMPARE(inner->contents().at(0)->body(), body);
+}
+
+void MultipartTest::outerDelimiterEndsInnerBodies()
+{
+    // "--a--" closes "a", but as a delimiter of "a--" it belongs to the
+    // outer body, which cuts its part there first.
+    const QByteArray raw = "Content-Type: multipart/mixed; boundary=\"a--\"\n\n--a--\n"
+                           "Content-Type: multipart/mixed; boundary=a\n\n--a\n\ninner\n"
+                           "--a--\n\nsecond\n--a----\n";
+    auto c = parsedContent(raw);
+    QCOMPARE(c->contents().size(), 2);
+    Content *inner = c->contents().at(0);
+    QCOMPARE(inner->contents().size(), 1);
+    QCOMPARE(inner->contents().at(0)->body(), QByteArray("inner"));
+    QVERIFY(inner->epilogue().isEmpty());
+    QCOMPARE(c->contents().at(1)->body(), QByteArray("second"));
+}
+
+void MultipartTest::innerBoundaryLikeOuter()
+{
+    // Every delimiter line of the inner body belongs to the outer one: the
+    // inner multipart has no delimiter of its own and is shown as text.
+    auto c = parsedContent("Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                           "Content-Type: multipart/mixed; boundary=b\n\ninner text\n--b\n\nsecond\n--b--\n");
+    QCOMPARE(c->contents().size(), 2);
+    Content *inner = c->contents().at(0);
+    QVERIFY(inner->contents().isEmpty());
+    QCOMPARE(inner->contentType(false)->mimeType(), QByteArray("text/plain"));
+    QCOMPARE(inner->body(), QByteArray("inner text"));
 }
 
 QTEST_GUILESS_MAIN(MultipartTest)

@@ -67,8 +67,10 @@ void HeaderBlockTest::extractHeaderAndBody_data()
     QTest::newRow("leading line feed: no head") << QByteArray("\nbody text") << QByteArray() << QByteArray("body text");
     QTest::newRow("no empty line: all head") << QByteArray("To: a@b\nSubject: x\n") << QByteArray("To: a@b\nSubject: x\n")
                                              << QByteArray();
-    QTest::newRow("three line feeds keep two before the body") << QByteArray("To: a@b\n\n\nbody")
-                                                               << QByteArray("To: a@b\n") << QByteArray("\n\nbody");
+    QTest::newRow("a body that starts with an empty line keeps it") << QByteArray("To: a@b\n\n\nbody")
+                                                                     << QByteArray("To: a@b\n") << QByteArray("\nbody");
+    QTest::newRow("a body of empty lines is kept whole") << QByteArray("To: a@b\n\n\n\n")
+                                                         << QByteArray("To: a@b\n") << QByteArray("\n\n");
     QTest::newRow("empty content") << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("NUL bytes in the body are kept") << QByteArray("A: b\n\nx\0y", 9) << QByteArray("A: b\n")
                                                     << QByteArray("x\0y", 3);
@@ -241,8 +243,10 @@ void HeaderBlockTest::extractHeader_data()
         << QByteArray("X-Note: see Subject: nothing\n") << QByteArray("subject") << QByteArray();
     QTest::newRow("folded value is unfolded") << QByteArray("Subject: one\n two\nTo: a@b\n") << QByteArray("Subject")
                                               << QByteArray("one two");
-    QTest::newRow("space before the colon does not match") << QByteArray("Subject : x\n") << QByteArray("Subject")
-                                                           << QByteArray();
+    QTest::newRow("white space before the colon (RFC 5322 section 4.5)")
+        << QByteArray("Subjects: no\nSubject : x\n") << QByteArray("Subject") << QByteArray("x");
+    QTest::newRow("a longer name is another field") << QByteArray("Subjects: no\n") << QByteArray("Subject")
+                                                    << QByteArray();
     QTest::newRow("only the first of two") << QByteArray("Subject: a\nSubject: b\n") << QByteArray("Subject")
                                            << QByteArray("a");
     QTest::newRow("inside a continuation line") << QByteArray("X-A: a\n Subject: b\n") << QByteArray("Subject")
@@ -269,12 +273,20 @@ void HeaderBlockTest::splitHeaderBlock_data()
         << QByteArray("Subject: Hello\n World\nX-Foo:bar\nTo: c@example.org\nSubject: again\n")
         << QList<QByteArray>{"Subject", "X-Foo", "To", "Subject"}
         << QList<QByteArray>{"Hello World", "bar", "c@example.org", "again"};
-    // The joined name is no field name: the generic header refuses it and
-    // stays without a name, so that it is never written.
-    QTest::newRow("line without colon joins the next name")
-        << QByteArray("garbage\nX-A: 1\n") << QList<QByteArray>{""} << QList<QByteArray>{"1"};
-    QTest::newRow("white space before the colon is no part of the name")
-        << QByteArray("Subject : x\n") << QList<QByteArray>{"Subject"} << QList<QByteArray>{"x"};
+    // RFC 5322 section 2.2: a line without a colon is no field.
+    QTest::newRow("a line without a colon is no field")
+        << QByteArray("garbage\nX-A: 1\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};
+    QTest::newRow("an mbox From line does not swallow the From field")
+        << QByteArray("From - \nFrom: a@b.example\n") << QList<QByteArray>{"From"}
+        << QList<QByteArray>{"a@b.example"};
+    QTest::newRow("the continuation lines of a line without a colon go with it")
+        << QByteArray("garbage\n more: x\nX-A: 1\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};
+    QTest::newRow("a colon on a continuation line makes no field")
+        << QByteArray("X-A: 1\nno colon\n here: x\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};
+    // RFC 5322 section 4.5: obs-optional allows white space before the colon.
+    QTest::newRow("white space before the colon is accepted")
+        << QByteArray("Subject : x\nTo\t: a@b.example\n") << QList<QByteArray>{"Subject", "To"}
+        << QList<QByteArray>{"x", "a@b.example"};
     QTest::newRow("text after the last header is dropped")
         << QByteArray("X-A: 1\ntrailing\n") << QList<QByteArray>{"X-A"} << QList<QByteArray>{"1"};
     QTest::newRow("empty value") << QByteArray("X-Empty:\nX-B: 2\n") << QList<QByteArray>{"X-Empty", "X-B"}
@@ -323,6 +335,11 @@ void HeaderBlockTest::extractFirstHeader()
     QByteArray noHeader("no colon here\n");
     QVERIFY(!HeaderParsing::extractFirstHeader(noHeader));
     QVERIFY(noHeader.isEmpty());
+
+    QByteArray afterGarbage("no colon here\nX-A: 1\nX-B: 2\n");
+    std::unique_ptr<Headers::Base> found(HeaderParsing::extractFirstHeader(afterGarbage));
+    QVERIFY(found && found->is("X-A"));
+    QCOMPARE(afterGarbage, QByteArray("X-B: 2\n"));
 }
 
 // Broken heads made of the bytes that matter to the splitter: every

@@ -164,6 +164,7 @@ void TextUtilsTest::crlfToLf_data()
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QByteArray("a\r\n");
     QTest::newRow("nul bytes kept") << QByteArray("a\0\r\nb", 5) << QByteArray("a\0\nb", 4);
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("CR LF at both ends") << QByteArray("\r\na\r\n\r\nb\r\n") << QByteArray("\na\n\nb\n");
 }
 
 void TextUtilsTest::crlfToLf()
@@ -173,6 +174,20 @@ void TextUtilsTest::crlfToLf()
     QCOMPARE(CRLFtoLF(input), expected);
     if (!input.contains('\0')) {
         QCOMPARE(CRLFtoLF(input.constData()), expected);
+    }
+
+    // In place: the array is converted, a copy that shared it is not.
+    const QByteArray original(input.constData(), input.size());
+    QByteArray converted = input;
+    Ostrel::convertCRLFtoLF(converted);
+    QCOMPARE(converted, expected);
+    QCOMPARE(input, original);
+    QByteArray alone(input.constData(), input.size());
+    const char *const bytes = alone.constData();
+    Ostrel::convertCRLFtoLF(alone);
+    QCOMPARE(alone, expected);
+    if (!alone.isEmpty()) {
+        QCOMPARE(alone.constData(), bytes);
     }
 }
 

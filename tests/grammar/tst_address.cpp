@@ -142,6 +142,18 @@ void AddressTest::addrSpec_data()
     QTest::newRow("unterminated quoted local part") << QByteArray("\"john@host") << false << QString() << QString()
                                                     << QByteArray();
     QTest::newRow("no domain") << QByteArray("john@") << false << QString() << QString() << QByteArray();
+    // RFC 5322 section 4.4: obs-domain, with CFWS around the dots.
+    QTest::newRow("spaces and comments around the dots of the domain")
+        << QByteArray("jdoe@test   . (c) example rest") << true << QStringLiteral("jdoe")
+        << QStringLiteral("test.example") << QByteArray(" rest");
+    QTest::newRow("words without a dot between them are no local part")
+        << QByteArray("Big Bug bb@bug.example") << false << QString() << QString() << QByteArray();
+    // RFC 6532 section 3.2: UTF-8 is atext.
+    QTest::newRow("UTF-8 local part and domain") << QByteArray("jd\xc3\xb6" "e@m\xc3\xa4" "chine.example") << true
+                                                 << QStringLiteral("jdöe") << QStringLiteral("mächine.example")
+                                                 << QByteArray();
+    QTest::newRow("UTF-8 in a quoted local part") << QByteArray("\"j\xc3\xb6 e\"@host") << true
+                                                  << QStringLiteral("jö e") << QStringLiteral("host") << QByteArray();
 }
 
 void AddressTest::addrSpec()
@@ -215,8 +227,36 @@ void AddressTest::mailbox_data()
     QTest::newRow("comment after a named mailbox is left")
         << QByteArray("John <john@host> (comment)") << true << QStringLiteral("John") << QByteArray("john@host")
         << QByteArray(" (comment)");
-    QTest::newRow("a phrase alone is no mailbox") << QByteArray("John") << false << QString() << QByteArray()
+    // A bare local part, as "To: root" from cron and other local senders.
+    QTest::newRow("a single word is a mailbox without a domain") << QByteArray("root, x@y") << true << QString()
+                                                                 << QByteArray("root") << QByteArray(", x@y");
+    QTest::newRow("a bare local part named by a comment") << QByteArray("root (Charlie Root)") << true
+                                                          << QStringLiteral("Charlie Root") << QByteArray("root")
+                                                          << QByteArray();
+    QTest::newRow("a local part alone in angle brackets") << QByteArray("Moderator-Address <moderator>") << true
+                                                          << QStringLiteral("Moderator-Address")
+                                                          << QByteArray("moderator") << QByteArray();
+    QTest::newRow("a phrase alone is no mailbox") << QByteArray("John Smith") << false << QString() << QByteArray()
                                                   << QByteArray();
+    QTest::newRow("an empty quoted string alone is no mailbox") << QByteArray("\"\" (name)") << false << QString()
+                                                                << QByteArray() << QByteArray();
+    QTest::newRow("nor in angle brackets") << QByteArray("Name <\"\">") << false << QString() << QByteArray()
+                                           << QByteArray();
+    QTest::newRow("no address is made up from a phrase before it")
+        << QByteArray("Big Bug bb@bug.example") << false << QString() << QByteArray() << QByteArray();
+    QTest::newRow("nor from one word before it") << QByteArray("John john@host") << false << QString() << QByteArray()
+                                                 << QByteArray();
+    // RFC 6532 section 3.2: written back as it came, in UTF-8.
+    QTest::newRow("UTF-8 display name, local part and domain")
+        << QByteArray("\"J\xc3\xb6" "hn Doe\" <jd\xc3\xb6" "e@m\xc3\xa4" "chine.example>") << true << QStringLiteral("Jöhn Doe")
+        << QByteArray("jd\xc3\xb6" "e@m\xc3\xa4" "chine.example") << QByteArray();
+    // With an ASCII local part the address goes out in A-labels.
+    QTest::newRow("UTF-8 domain") << QByteArray("<j@m\xc3\xa4" "chine.example>") << true << QString()
+                                  << QByteArray("j@xn--mchine-bua.example") << QByteArray();
+    QTest::newRow("UTF-8 phrase and comment") << QByteArray("J\xc3\xb6rg <j@host>") << true << QStringLiteral("Jörg")
+                                              << QByteArray("j@host") << QByteArray();
+    QTest::newRow("UTF-8 comment names an address") << QByteArray("j@host (J\xc3\xb6rg)") << true
+                                                    << QStringLiteral("Jörg") << QByteArray("j@host") << QByteArray();
     QTest::newRow("encoded-word display name") << QByteArray("=?utf-8?q?J=C3=B6rg?= <j@host>") << true
                                                << QStringLiteral("Jörg") << QByteArray("j@host") << QByteArray();
     QTest::newRow("encoded-word in a quoted display name")
@@ -262,15 +302,19 @@ void AddressTest::group_data()
 
     QTest::newRow("two members") << QByteArray("Team: a@b, c@d; x") << true << QStringLiteral("Team")
                                  << QByteArrayList({"a@b", "c@d"}) << QByteArray(" x");
-    QTest::newRow("no semicolon fails") << QByteArray("Team: a@b") << false << QStringLiteral("Team")
-                                        << QByteArrayList({"a@b"}) << QByteArray();
+    QTest::newRow("cut short by the end, the group keeps its members") << QByteArray("Team: a@b") << true
+                                                                       << QStringLiteral("Team")
+                                                                       << QByteArrayList({"a@b"}) << QByteArray();
+    QTest::newRow("a member that is no address is dropped")
+        << QByteArray("Team: a@b, two words, \"x, y\" z, c@d; x") << true << QStringLiteral("Team")
+        << QByteArrayList({"a@b", "c@d"}) << QByteArray(" x");
     QTest::newRow("empty group") << QByteArray("Team:;") << true << QStringLiteral("Team") << QByteArrayList()
                                  << QByteArray();
     QTest::newRow("undisclosed recipients") << QByteArray("undisclosed-recipients:;") << true
                                             << QStringLiteral("undisclosed-recipients") << QByteArrayList() << QByteArray();
     QTest::newRow("members without commas") << QByteArray("Team: a@b c@d;") << true << QStringLiteral("Team")
                                             << QByteArrayList({"a@b", "c@d"}) << QByteArray();
-    QTest::newRow("colon at the very end") << QByteArray("Team:") << false << QStringLiteral("Team") << QByteArrayList()
+    QTest::newRow("colon at the very end") << QByteArray("Team:") << true << QStringLiteral("Team") << QByteArrayList()
                                            << QByteArray();
     QTest::newRow("no colon") << QByteArray("Team a@b;") << false << QString() << QByteArrayList() << QByteArray();
 }
@@ -305,15 +349,26 @@ void AddressTest::addressList_data()
     QTest::newRow("empty input") << QByteArray() << true << QString();
     QTest::newRow("only separators") << QByteArray(" , ; ") << true << QString();
     QTest::newRow("missing comma between addresses") << QByteArray("a@b c@d") << true << QStringLiteral("a@b | c@d");
-    QTest::newRow("garbage after a good address fails, keeping it") << QByteArray("a@b, garbage") << false
-                                                                    << QStringLiteral("a@b");
+    QTest::newRow("a bare word is a mailbox without a domain") << QByteArray("a@b, root") << true
+                                                               << QStringLiteral("a@b | root");
+    QTest::newRow("an entry that is no address is dropped, the others stay")
+        << QByteArray("a@b, two words, c@d") << false << QStringLiteral("a@b | c@d");
+    QTest::newRow("a dropped entry ends at a comma outside quotes, comments and literals")
+        << QByteArray("a@b, x \"q, q\" (c, c) [l, l] y, c@d") << false << QStringLiteral("a@b | c@d");
+    QTest::newRow("no address is made up from a phrase") << QByteArray("Big Bug bb@bug.example, c@d") << false
+                                                         << QStringLiteral("c@d");
+    // RFC 5322 section 4.4: obs-route, null members, CFWS around dots.
+    QTest::newRow("obsolete syntax that receivers must accept")
+        << QByteArray("Mary Smith <@machine.tld:mary@example.net>, , jdoe@test   . example") << true
+        << QStringLiteral("Mary Smith <mary@example.net> | jdoe@test.example");
     QTest::newRow("group and mailboxes") << QByteArray("Team: a@b, c@d;, \"Doe, J\" <e@f>") << true
                                          << QStringLiteral("Team: a@b, c@d; | \"Doe, J\" <e@f>");
     QTest::newRow("trailing separators") << QByteArray("a@b,,;") << true << QStringLiteral("a@b");
-    QTest::newRow("group without semicolon fails") << QByteArray("a@b, Team: c@d") << false << QStringLiteral("a@b");
+    QTest::newRow("group without semicolon at the end") << QByteArray("a@b, Team: c@d") << true
+                                                        << QStringLiteral("a@b | Team: c@d;");
     QTest::newRow("obsolete route in a list") << QByteArray("<@r:a@b>, c@d") << true << QStringLiteral("a@b | c@d");
     QTest::newRow("unbalanced quote") << QByteArray("\"Doe <a@b>, c@d") << false << QString();
-    QTest::newRow("unbalanced angle bracket") << QByteArray("Doe <a@b, c@d") << false << QString();
+    QTest::newRow("unbalanced angle bracket") << QByteArray("Doe <a@b, c@d") << false << QStringLiteral("c@d");
 }
 
 void AddressTest::addressList()
@@ -492,7 +547,8 @@ void AddressTest::listFrom7BitString_data()
     QTest::addColumn<QByteArrayList>("addresses");
 
     QTest::newRow("groups are flattened") << QByteArray("Team: a@b, c@d;, e@f") << QByteArrayList({"a@b", "c@d", "e@f"});
-    QTest::newRow("a failing list gives nothing") << QByteArray("a@b, garbage") << QByteArrayList();
+    QTest::newRow("an entry that is no address is dropped") << QByteArray("a@b, two words, c@d")
+                                                            << QByteArrayList({"a@b", "c@d"});
 }
 
 void AddressTest::listFrom7BitString()

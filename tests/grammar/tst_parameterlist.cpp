@@ -87,9 +87,30 @@ void ParameterListTest::parameterList_data()
                                                  << QByteArray() << QString();
     QTest::newRow("empty value before another parameter drops it")
         << QByteArray("; title=; x=1") << true << params({{"x", "1"}}) << QByteArray() << QString();
+    // An extended value in quotes is read as the extended value.
     QTest::newRow("star name with a quoted value") << QByteArray("; name*=\"a b\"") << true
                                                    << params({{"name", "a b"}}) << QByteArray()
-                                                   << QStringLiteral("but value is a quoted-string!");
+                                                   << QStringLiteral("No charset in extended-initial-value");
+    QTest::newRow("quoted extended value") << QByteArray("; filename*=\"iso-8859-1''Fr%F6sche.txt\"") << true
+                                           << params({{"filename", "Frösche.txt"}}) << QByteArray("iso-8859-1")
+                                           << QString();
+    QTest::newRow("quoted extended boundary") << QByteArray("; boundary*=\"us-ascii''=_b%3D1\"") << true
+                                              << params({{"boundary", "=_b=1"}}) << QByteArray("us-ascii")
+                                              << QString();
+    QTest::newRow("quoted extended sections") << QByteArray("; name*0*=\"utf-8''Gr%C3%BC\"; name*1*=\"%C3%9Fe\"")
+                                              << true << params({{"name", "Grüße"}}) << QByteArray("utf-8")
+                                              << QString();
+    // RFC 6532 section 3.2: raw UTF-8 is read as UTF-8, other 8-bit bytes
+    // as ISO-8859-1.
+    QTest::newRow("UTF-8 in a quoted value") << QByteArray("; name=\"ci\xc3\xab" "le.txt\"") << true
+                                             << params({{"name", "ciële.txt"}}) << QByteArray()
+                                             << QStringLiteral("8Bit character");
+    QTest::newRow("UTF-8 in a token value") << QByteArray("; name=ci\xc3\xab" "le.txt") << true
+                                            << params({{"name", "ciële.txt"}}) << QByteArray()
+                                            << QStringLiteral("8Bit character");
+    QTest::newRow("ISO-8859-1 in a token value") << QByteArray("; name=ci\xeb" "le.txt") << true
+                                                 << params({{"name", "ciële.txt"}}) << QByteArray()
+                                                 << QStringLiteral("8Bit character");
     QTest::newRow("star name with an empty value at the end") << QByteArray("; name*=") << true
                                                               << params({{"name", ""}}) << QByteArray()
                                                               << QStringLiteral("but value is empty!");

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void addAddressRejectsNonAddress();
     void failedReparseKeepsEntries();
     void unicodeRoundTrip();
+    void internationalAddresses_data();
+    void internationalAddresses();
     void displayNamesNeverBreakTheHeader_data();
     void displayNamesNeverBreakTheHeader();
     void returnPath_data();
@@ -175,6 +177,48 @@ void AddressHeadersTest::unicodeRoundTrip()
     To back;
     back.from7BitString(out);
     QCOMPARE(back.displayNames(), h.displayNames());
+}
+
+// RFC 6532 section 3.2: an address of UTF-8 text, read as UTF-8 and
+// given in Unicode, goes out in A-labels where it can be 7-bit, and in
+// UTF-8 as it came where its local part is not ASCII.
+void AddressHeadersTest::internationalAddresses_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("unicode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("a non-ASCII domain goes out in A-labels")
+        << QByteArray("Ann <ann@b\xc3\xbc" "cher.example>") << QString::fromUtf8("Ann <ann@bücher.example>")
+        << QStringLiteral("Ann") << QByteArray("ann@xn--bcher-kva.example");
+    QTest::newRow("a non-ASCII local part keeps the address as it came")
+        << QByteArray("\"J\xc3\xb6" "hn Doe\" <j\xc3\xb6" "hn@ex\xc3\xa4" "mple.example>")
+        << QString::fromUtf8("Jöhn Doe <jöhn@exämple.example>") << QString::fromUtf8("Jöhn Doe")
+        << QByteArray("j\xc3\xb6" "hn@ex\xc3\xa4" "mple.example");
+    QTest::newRow("a bare local part is written as it came") << QByteArray("root") << QStringLiteral("root")
+                                                             << QString() << QByteArray("root");
+}
+
+void AddressHeadersTest::internationalAddresses()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, unicode);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, address);
+    To read;
+    read.from7BitString(raw);
+    To given;
+    given.fromUnicodeString(unicode, "utf-8");
+    for (const To *h : {&read, &given}) {
+        QCOMPARE(h->addresses(), QVector<QByteArray>{address});
+        QCOMPARE(h->mailboxes().value(0).name(), name);
+        const QByteArray written = h->as7BitString(false);
+        QVERIFY2(written.endsWith(address + (name.isEmpty() ? "" : ">")), written.constData());
+        To reread;
+        reread.from7BitString(written);
+        QCOMPARE(reread.addresses(), QVector<QByteArray>{address});
+        QCOMPARE(reread.mailboxes().value(0).name(), name);
+    }
 }
 
 void AddressHeadersTest::displayNamesNeverBreakTheHeader_data()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void setIdentifier_data();
     void setIdentifier();
     void setIdentifierRejectsBareWord();
+    void lenientIdentifiers_data();
+    void lenientIdentifiers();
     void contentId_data();
     void contentId();
     void generate();
@@ -206,6 +208,60 @@ void StructuredTest::setIdentifierRejectsBareWord()
     QVERIFY(capture.contains(QStringLiteral("warning"), QStringLiteral("Unable to parse address spec!")));
 }
 
+// Threading needs every identifier a message names (RFC 5322 section 3.6.4).
+void StructuredTest::lenientIdentifiers_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QVector<QByteArray>>("identifiers");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a domain literal keeps its brackets")
+        << QByteArray(" <p05100307b863befdfb67@[207.202.136.216]>")
+        << QVector<QByteArray>{"p05100307b863befdfb67@[207.202.136.216]"}
+        << QByteArray("<p05100307b863befdfb67@[207.202.136.216]>");
+    QTest::newRow("text without @ in angle brackets") << QByteArray("<9PS291LhupY>")
+                                                       << QVector<QByteArray>{"9PS291LhupY"}
+                                                       << QByteArray("<9PS291LhupY>");
+    QTest::newRow("text with several @ in angle brackets")
+        << QByteArray("<LYRIS-1-2--a@b.example@host.example> <x@y.example>")
+        << QVector<QByteArray>{"LYRIS-1-2--a@b.example@host.example", "x@y.example"}
+        << QByteArray("<LYRIS-1-2--a@b.example@host.example> <x@y.example>");
+    QTest::newRow("white space and controls in such text are dropped")
+        << QByteArray("<a b\r\tc>") << QVector<QByteArray>{"abc"} << QByteArray("<abc>");
+    QTest::newRow("such text that then reads as a msg-id is written as one")
+        << QByteArray("<a\x0c@[1.2[3]>") << QVector<QByteArray>{"a@[1.2\\[3]"} << QByteArray("<a@[1.2\\[3]>");
+    QTest::newRow("an identifier without its brackets")
+        << QByteArray("201002191008.30117.foo.bar@company.com")
+        << QVector<QByteArray>{"201002191008.30117.foo.bar@company.com"}
+        << QByteArray("<201002191008.30117.foo.bar@company.com>");
+    QTest::newRow("words around the identifiers are passed over (RFC 5322 section 4.5.4)")
+        << QByteArray("Your message of Mon, 1 Jan 2007 10:00:00 from x@y.example \"q <q>\" <a@b.example>")
+        << QVector<QByteArray>{"a@b.example"} << QByteArray("<a@b.example>");
+    QTest::newRow("an unclosed bracket") << QByteArray("<a@b.example> <unclosed") << QVector<QByteArray>{"a@b.example"}
+                                         << QByteArray("<a@b.example>");
+    QTest::newRow("a bracket left open before the next") << QByteArray("<open <a@b.example> <<x>>")
+                                                         << QVector<QByteArray>{"a@b.example", "x"}
+                                                         << QByteArray("<a@b.example> <x>");
+    QTest::newRow("empty brackets") << QByteArray("<> <a@b.example>") << QVector<QByteArray>{"a@b.example"}
+                                    << QByteArray("<a@b.example>");
+    QTest::newRow("UTF-8 (RFC 6532 section 3.2)") << QByteArray("<jd\xc3\xb6" "e@example.org>")
+                                                  << QVector<QByteArray>{"jd\xc3\xb6" "e@example.org"}
+                                                  << QByteArray("<jd\xc3\xb6" "e@example.org>");
+}
+
+void StructuredTest::lenientIdentifiers()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QVector<QByteArray>, identifiers);
+    QFETCH(QByteArray, written);
+    References h;
+    h.from7BitString(raw);
+    QCOMPARE(h.identifiers(), identifiers);
+    QCOMPARE(h.as7BitString(false), written);
+    References reread;
+    reread.from7BitString(written);
+    QCOMPARE(reread.identifiers(), identifiers);
+}
+
 void StructuredTest::contentId_data()
 {
     QTest::addColumn<QByteArray>("raw");
@@ -217,8 +273,9 @@ void StructuredTest::contentId_data()
                                           << QByteArray("<image001.png>");
     QTest::newRow("a dot-atom with white space inside the brackets") << QByteArray(" < part.name > ")
                                                                      << QByteArray("part.name") << QByteArray("<part.name>");
-    QTest::newRow("a proper identifier then a bare word: both passes fail")
-        << QByteArray("<a@example.org> <word>") << QByteArray() << QByteArray();
+    QTest::newRow("a proper identifier then a word in brackets: both are kept")
+        << QByteArray("<a@example.org> <word>") << QByteArray("a@example.org")
+        << QByteArray("<a@example.org> <word>");
 }
 
 void StructuredTest::contentId()

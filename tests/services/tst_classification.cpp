@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cryptoParts_data();
     void cryptoParts();
     void relatedPartsAreNeverReported();
+    void forwardedMessage_data();
     void forwardedMessage();
     void invitations_data();
     void invitations();
@@ -198,9 +199,17 @@ void ClassificationTest::relatedPartsAreNeverReported()
     QVERIFY(nested->attachments().isEmpty());
 }
 
+void ClassificationTest::forwardedMessage_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("message/rfc822") << QByteArray("message/rfc822");
+    QTest::newRow("message/global (RFC 6532 section 3.7)") << QByteArray("message/global");
+}
+
 void ClassificationTest::forwardedMessage()
 {
-    const QByteArray forwarded = "Content-Type: message/rfc822\n\n"
+    QFETCH(QByteArray, type);
+    const QByteArray forwarded = "Content-Type: " + type + "\n\n"
                                  "Subject: inner\nMIME-Version: 1.0\n"
                                  "Content-Type: multipart/mixed; boundary=\"in\"\n\n"
                                  "--in\nContent-Type: text/plain\n\ninner text\n"

@@ -50,7 +50,11 @@ int readMessageNumber(Ostrel::MailboxReader &reader, const QString &name, qint64
         reportError(QStringLiteral("cannot read %1: %2").arg(describeMessage(name, reader, number), message.errorString()));
         return ExitFailure;
     }
-    input.bytes = Ostrel::CRLFtoLF(message.content());
+    // Converted where it lies, once the message lets go of its bytes: a
+    // large message is not held twice.
+    input.bytes = message.content();
+    message = Ostrel::MailboxMessage();
+    Ostrel::convertCRLFtoLF(input.bytes);
     return -1;
 }
 

@@ -34,7 +34,7 @@ QJsonObject mailboxToJson(const Types::Mailbox &mailbox)
 {
     QJsonObject object;
     object.insert(QStringLiteral("name"), mailbox.hasName() ? QJsonValue(repairRawUtf8(mailbox.name())) : QJsonValue());
-    object.insert(QStringLiteral("address"), QString::fromLatin1(mailbox.address()));
+    object.insert(QStringLiteral("address"), QString::fromUtf8(mailbox.address()));
     return object;
 }
 

@@ -10,20 +10,39 @@ QString rootPath()
     return QStringLiteral("0");
 }
 
+void forEachPart(Ostrel::Content *root, const std::function<void(const PartEntry &)> &visit)
+{
+    // One frame a level: the node's entry, its sub-nodes and the next one to visit.
+    struct Frame {
+        PartEntry entry;
+        QVector<Ostrel::Content *> children;
+        int next = 0;
+    };
+    QVector<Frame> path;
+    const auto enter = [&](const PartEntry &entry) {
+        visit(entry);
+        path.append(Frame{entry, entry.node->contents(), 0});
+    };
+    enter(PartEntry{root, rootPath(), QString(), 0});
+    while (!path.isEmpty()) {
+        Frame &top = path.last();
+        if (top.next == top.children.size()) {
+            path.removeLast();
+            continue;
+        }
+        const int number = ++top.next;
+        const QString prefix = top.entry.depth == 0 ? QString() : top.entry.path + QLatin1Char('.');
+        // enter() may grow the path: everything needed from top is taken first.
+        const PartEntry child{top.children.at(number - 1), prefix + QString::number(number), top.entry.path,
+                              top.entry.depth + 1};
+        enter(child);
+    }
+}
+
 QVector<PartEntry> walkParts(Ostrel::Content *root)
 {
     QVector<PartEntry> parts;
-    QVector<PartEntry> pending;
-    pending.append(PartEntry{root, rootPath(), QString(), 0});
-    while (!pending.isEmpty()) {
-        const PartEntry entry = pending.takeLast();
-        parts.append(entry);
-        const QVector<Ostrel::Content *> children = entry.node->contents();
-        const QString prefix = entry.depth == 0 ? QString() : entry.path + QLatin1Char('.');
-        for (int i = children.size() - 1; i >= 0; --i) {
-            pending.append(PartEntry{children.at(i), prefix + QString::number(i + 1), entry.path, entry.depth + 1});
-        }
-    }
+    forEachPart(root, [&parts](const PartEntry &entry) { parts.append(entry); });
     return parts;
 }
 

@@ -24,10 +24,15 @@ struct PartEntry {
 };
 
 /**
- * Every node of the tree, the top level first, in depth-first order over
- * Content::contents() (so an encapsulated message is number 1 below its
- * message/rfc822 part). Iterative: deep trees cannot exhaust the stack.
+ * Calls visit for every node of the tree, the top level first, in
+ * depth-first order over Content::contents() (so an encapsulated message is
+ * number 1 below its message/rfc822 part). Iterative, and holding only the
+ * path from the top to the node visited: neither deep nor wide trees cost
+ * more than their depth.
  */
+void forEachPart(Ostrel::Content *root, const std::function<void(const PartEntry &)> &visit);
+
+/** Every node of the tree, in the order of forEachPart(). */
 QVector<PartEntry> walkParts(Ostrel::Content *root);
 
 /**

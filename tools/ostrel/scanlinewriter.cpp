@@ -43,7 +43,7 @@ QString authorOf(const QVector<Ostrel::Types::Mailbox> &mailboxes)
         return QString();
     }
     const Ostrel::Types::Mailbox &first = mailboxes.first();
-    return first.hasName() ? first.name() : QString::fromLatin1(first.address());
+    return first.hasName() ? first.name() : first.addrSpec().asString();
 }
 
 QString senderOf(Ostrel::Message &message)

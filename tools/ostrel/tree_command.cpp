@@ -61,7 +61,7 @@ QString partLine(const PartEntry &entry)
     }
     if (!isContainer(node)) {
         fields << readableLine(encodingOf(node));
-        fields << humanSize(node->decodedContent().size());
+        fields << humanSize(node->decodedSize());
     }
     const QString name = fileNameOf(node);
     if (!name.isEmpty()) {
@@ -100,11 +100,9 @@ int runTree(const QStringList &arguments)
         return ExitFailure;
     }
     // The message line first: classifying parts may add headers to the tree.
-    QString text = messageLine(message.get()) + QLatin1Char('\n');
-    for (const PartEntry &entry : walkParts(message.get())) {
-        text += partLine(entry) + QLatin1Char('\n');
-    }
-    writeOutput(text);
+    // Each line goes out as it is made, so that the output is never held whole.
+    writeOutput(messageLine(message.get()) + QLatin1Char('\n'));
+    forEachPart(message.get(), [](const PartEntry &entry) { writeOutput(partLine(entry) + QLatin1Char('\n')); });
     return ExitSuccess;
 }
 
