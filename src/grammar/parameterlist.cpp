@@ -88,6 +88,33 @@ void insertParameter(RawParameters &table, const QString &name, const RawValue &
     *it = value;
 }
 
+// A token, read leniently: "=" belongs to the tspecials (RFC 2045 section
+// 5.1) and needs quotes, but senders write boundary=----=_Part_1 unquoted
+// and mean the whole run, as other readers take it.
+bool parseUnquotedValue(const char *&scursor, const char *const send, const QString &name,
+                        QPair<const char *, int> &token)
+{
+    const char *const start = scursor;
+    QPair<const char *, int> piece;
+    bool sawEquals = false;
+    while (true) {
+        parseToken(scursor, send, piece, TokenAcceptSlash | TokenAcceptEightBit);
+        if (scursor == send || *scursor != '=') {
+            break;
+        }
+        sawEquals = true;
+        ++scursor;
+    }
+    token = qMakePair(start, int(scursor - start));
+    if (sawEquals) {
+        recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {
+            return QStringLiteral("the value of the parameter %1 holds \"=\" without quotes; it was read as %2")
+                .arg(name, quotedExcerpt(start, scursor));
+        });
+    }
+    return scursor != start;
+}
+
 // value := token / quoted-string   (RFC 2045 section 5.1)
 // An extended value (RFC 2231 section 7) in quotes, as in
 // filename*="iso-8859-1''Fr%F6sche.txt", breaks the grammar but says what
@@ -109,25 +136,45 @@ bool parseValue(const char *&scursor, const char *const send, QString &name, Raw
     }
     // Raw 8-bit bytes break RFC 2045, but senders put unencoded file names
     // here; the value is kept (read as ISO-8859-1) rather than dropped.
-    return parseToken(scursor, send, value.token, TokenAcceptSlash | TokenAcceptEightBit);
+    return parseUnquotedValue(scursor, send, name, value.token);
+}
+
+// A parameter without "attribute =" costs only itself: the reading goes on
+// after the next ";". False when no ";" follows.
+bool skipBrokenParameter(const char *&scursor, const char *const send, const char *const start)
+{
+    const char *const end = std::find(scursor, send, ';');
+    recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {
+        return QStringLiteral("the parameter %1 has no name and \"=\" that can be read; it was dropped")
+            .arg(quotedExcerpt(start, end));
+    });
+    scursor = end;
+    if (scursor == send) {
+        return false;
+    }
+    ++scursor;
+    return true;
 }
 
 // parameter := attribute "=" value   (RFC 2045 section 5.1)
-// False when no attribute and "=" can be read: the list is broken.
-bool readRawParameters(const char *&scursor, const char *const send, RawParameters &table, bool isCRLF)
+// Each broken parameter is dropped alone, with a defect: the list as a
+// whole always reads.
+void readRawParameters(const char *&scursor, const char *const send, RawParameters &table, bool isCRLF)
 {
     while (true) {
         skipSeparators(scursor, send, isCRLF);
         if (scursor == send) {
-            return true;
+            return;
         }
+        const char *const parameterStart = scursor;
         QPair<const char *, int> attribute;
-        if (!parseToken(scursor, send, attribute, TokenPlain)) {
-            return false;
-        }
+        const bool hasAttribute = parseToken(scursor, send, attribute, TokenPlain);
         eatCFWS(scursor, send, isCRLF);
-        if (scursor == send || *scursor != '=') {
-            return false;
+        if (!hasAttribute || scursor == send || *scursor != '=') {
+            if (!skipBrokenParameter(scursor, send, parameterStart)) {
+                return;
+            }
+            continue;
         }
         ++scursor;
         eatCFWS(scursor, send, isCRLF);
@@ -137,7 +184,7 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
             chopExtendedMark(name, "attribute ends with \"*\", but value is empty!Chopping away \"*\".",
                              scursor);
             insertParameter(table, name, RawValue(), scursor);
-            return true;
+            return;
         }
         const char *const valueStart = scursor;
         RawValue value;
@@ -148,7 +195,7 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
             });
             scursor = std::find(valueStart, send, ';');
             if (scursor == send) {
-                return true;
+                return;
             }
             ++scursor;
             continue;
@@ -156,7 +203,7 @@ bool readRawParameters(const char *&scursor, const char *const send, RawParamete
         insertParameter(table, name, value, valueStart);
         eatCFWS(scursor, send, isCRLF);
         if (scursor == send) {
-            return true;
+            return;
         }
         if (*scursor == ';') {
             ++scursor;
@@ -253,6 +300,13 @@ public:
     //                                                  (RFC 2231 section 7)
     QString extendedInitialValue(const QByteArray &value)
     {
+        return extendedOtherValues(afterCharsetAndLanguage(value));
+    }
+
+    // Takes the charset and language of an extended-initial-value and
+    // returns the extended-other-values after them.
+    QByteArray afterCharsetAndLanguage(const QByteArray &value)
+    {
         const int firstQuote = value.indexOf('\'');
         if (firstQuote < 0) {
             OSTREL_TOKENIZER_WARNING << "No charset in extended-initial-value.Assuming \"iso-8859-1\".";
@@ -260,7 +314,7 @@ public:
                 return QStringLiteral("the RFC 2231 value %1 names no charset; it was read as ISO-8859-1")
                     .arg(quotedExcerpt(value.constBegin(), value.constEnd()));
             });
-            return QString::fromLatin1(value);
+            return value;
         }
         m_charset = value.left(firstQuote);
         int textStart = value.indexOf('\'', firstQuote + 1);
@@ -281,13 +335,16 @@ public:
                          quotedExcerpt(m_charset.constBegin(), m_charset.constEnd()));
             });
         }
-        return extendedOtherValues(value.mid(textStart));
+        return value.mid(textStart);
     }
 
     // extended-other-values := *(ext-octet / attribute-char)
     //                                                  (RFC 2231 section 7)
     QString extendedOtherValues(const QByteArray &value) const
     {
+        if (value.isEmpty()) {
+            return QString();
+        }
         if (!m_textCodec || !m_percentCodec) {
             return QString::fromLatin1(value);
         }
@@ -308,25 +365,29 @@ public:
     // The sections of one continued value, joined in the order of their
     // numbers (RFC 2231 section 3); only the first may carry a charset.
     // Sections of equal number (as "*1" and "*01") keep their key order.
+    // The bytes of adjacent extended sections are converted together, so
+    // that a character split between two sections stays whole (RFC 2231
+    // section 4.1).
     QString continuedValue(QVector<Section> sections)
     {
         std::stable_sort(sections.begin(), sections.end(), [](const Section &a, const Section &b) {
             return a.number < b.number;
         });
         QString text;
+        QByteArray extendedRun;
         for (int i = 0; i < sections.size(); ++i) {
             const Section &section = sections.at(i);
             const bool isInitial = i == 0 && section.number == 0;
-            if (isInitial) {
-                text += section.extended ? extendedInitialValue(section.value->bytes())
-                                         : plainValue(*section.value);
-            } else if (section.extended) {
-                text += extendedOtherValues(section.value->bytes());
-            } else {
-                text += section.value->text();
+            if (section.extended) {
+                const QByteArray bytes = section.value->bytes();
+                extendedRun += isInitial ? afterCharsetAndLanguage(bytes) : bytes;
+                continue;
             }
+            text += extendedOtherValues(extendedRun);
+            extendedRun.clear();
+            text += isInitial ? plainValue(*section.value) : section.value->text();
         }
-        return text;
+        return text + extendedOtherValues(extendedRun);
     }
 
     QString value(const ParameterForms &forms)
@@ -376,9 +437,7 @@ bool parseParameterListWithCharset(const char *&scursor, const char *const send,
 {
     const EncodedWordScanScope scope(send);
     RawParameters table;
-    if (!readRawParameters(scursor, send, table, isCRLF)) {
-        return false;
-    }
+    readRawParameters(scursor, send, table, isCRLF);
     const QMap<QString, ParameterForms> forms = groupByName(table);
     ValueDecoder decoder(charset);
     for (auto it = forms.cbegin(); it != forms.cend(); ++it) {

@@ -36,7 +36,6 @@ class ParameterListTest : public QObject
 private Q_SLOTS:
     void parameterList_data();
     void parameterList();
-    void failureLeavesMapUntouched();
     void continuationsInNumericOrder();
     void tenThousandContinuations();
 };
@@ -135,6 +134,25 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("continuation without a charset of its own uses the initial one")
         << QByteArray("; name*0*=iso-8859-1''caf; name*1*=%E9; name*2=\" au lait\"") << true
         << params({{"name", "café au lait"}}) << QByteArray("iso-8859-1") << QString();
+    QTest::newRow("a parameter without a name costs only itself")
+        << QByteArray("; =x; charset=utf-8") << true << params({{"charset", "utf-8"}}) << QByteArray() << QString();
+    QTest::newRow("a parameter without a value costs only itself")
+        << QByteArray("; a=1; broken; c=2") << true << params({{"a", "1"}, {"c", "2"}}) << QByteArray()
+        << QString();
+    QTest::newRow("a name without a value at the end") << QByteArray("; a=1; broken") << true
+                                                       << params({{"a", "1"}}) << QByteArray() << QString();
+    QTest::newRow("an unquoted value with equals signs is read whole")
+        << QByteArray("; boundary=----=_Part_1==; a=1") << true
+        << params({{"boundary", "----=_Part_1=="}, {"a", "1"}}) << QByteArray() << QString();
+    QTest::newRow("a character split between extended sections stays whole")
+        << QByteArray("; name*0*=utf-8''a%C3; name*1*=%A9b") << true << params({{"name", "aéb"}})
+        << QByteArray("utf-8") << QString();
+    QTest::newRow("a character split over three sections, then a plain one")
+        << QByteArray("; name*0*=utf-8''%E6; name*1*=%97; name*2*=%A5; name*3=x") << true
+        << params({{"name", "日x"}}) << QByteArray("utf-8") << QString();
+    QTest::newRow("a stateful charset across sections")
+        << QByteArray("; name*0*=iso-2022-jp''%1B%24B%46; name*1*=%7C%1B%28B") << true << params({{"name", "日"}})
+        << QByteArray("iso-2022-jp") << QString();
     QTest::newRow("empty list") << QByteArray() << true << ParameterMap() << QByteArray() << QString();
 }
 
@@ -156,19 +174,6 @@ void ParameterListTest::parameterList()
         QCOMPARE(diagnostics.all(), QStringList());
     } else {
         QVERIFY2(diagnostics.contains(diagnostic), qPrintable(diagnostics.all().join(QLatin1Char('|'))));
-    }
-}
-
-void ParameterListTest::failureLeavesMapUntouched()
-{
-    const QByteArray inputs[] = {"; a=1; broken", "; boundary=----=_Part_1"};
-    for (const QByteArray &input : inputs) {
-        ExactInput in(input);
-        ParameterMap result = params({{"kept", "yes"}});
-        QByteArray charset("before");
-        QVERIFY(!parseParameterListWithCharset(in.cursor, in.end, result, charset));
-        QCOMPARE(result, (params({{"kept", "yes"}})));
-        QCOMPARE(charset, QByteArray("before"));
     }
 }
 

@@ -1,10 +1,14 @@
 // Content-Type, Content-Disposition and Content-Transfer-Encoding.
 #include <QTest>
 
+#include <ostrel/content.h>
+#include <ostrel/defect.h>
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
 #include "headers/messagecapture.h"
+
+#include <algorithm>
 
 using namespace Ostrel;
 using namespace Ostrel::Headers;
@@ -54,6 +58,8 @@ private Q_SLOTS:
 
     void contentTypeParse_data();
     void contentTypeParse();
+    void brokenParameterIsADefect_data();
+    void brokenParameterIsADefect();
     void contentTypeRejects_data();
     void contentTypeRejects();
     void parametersInNameOrder();
@@ -105,6 +111,25 @@ void ContentHeadersTest::contentTypeParse_data()
                                                                << QByteArray("Content-Type: text/html");
     QTest::newRow("a semicolon followed by nothing") << QByteArray("image/png;") << QByteArray("image/png")
                                                      << CategorySingle << QByteArray("Content-Type: image/png");
+    // A broken parameter is dropped alone; the others stay.
+    QTest::newRow("a parameter without a name")
+        << QByteArray("text/plain; =x; charset=utf-8") << QByteArray("text/plain") << CategorySingle
+        << QByteArray("Content-Type: text/plain; charset=\"utf-8\"");
+    QTest::newRow("a parameter without a value")
+        << QByteArray("text/plain; format; charset=utf-8") << QByteArray("text/plain") << CategorySingle
+        << QByteArray("Content-Type: text/plain; charset=\"utf-8\"");
+    QTest::newRow("a quoted parameter without a name")
+        << QByteArray("text/plain; \"a\"=b; charset=utf-8") << QByteArray("text/plain") << CategorySingle
+        << QByteArray("Content-Type: text/plain; charset=\"utf-8\"");
+    QTest::newRow("junk after the last parameter")
+        << QByteArray("text/plain; charset=utf-8 (c) ??") << QByteArray("text/plain") << CategorySingle
+        << QByteArray("Content-Type: text/plain; charset=\"utf-8\"");
+    QTest::newRow("an unquoted boundary with equals signs")
+        << QByteArray("multipart/mixed; boundary=----=_Part_1=; charset=x") << QByteArray("multipart/mixed")
+        << CategoryContainer << QByteArray("Content-Type: multipart/mixed; boundary=\"----=_Part_1=\"; charset=\"x\"");
+    QTest::newRow("an unquoted boundary that starts with an equals sign")
+        << QByteArray("multipart/mixed; boundary==_b") << QByteArray("multipart/mixed") << CategoryContainer
+        << QByteArray("Content-Type: multipart/mixed; boundary=\"=_b\"");
 }
 
 void ContentHeadersTest::contentTypeParse()
@@ -119,6 +144,29 @@ void ContentHeadersTest::contentTypeParse()
     QCOMPARE(h.mimeType(), mimeType);
     QCOMPARE(h.category(), category);
     QCOMPARE(h.as7BitString(true), written);
+}
+
+void ContentHeadersTest::brokenParameterIsADefect_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("no name") << QByteArray("text/plain; =x; charset=utf-8") << QStringLiteral("utf-8");
+    QTest::newRow("no value") << QByteArray("text/plain; format; charset=utf-8") << QStringLiteral("utf-8");
+    QTest::newRow("unquoted equals sign") << QByteArray("text/plain; charset=a=b") << QStringLiteral("a=b");
+}
+
+void ContentHeadersTest::brokenParameterIsADefect()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, charset);
+    Content message;
+    message.setContent("MIME-Version: 1.0\nContent-Type: " + contentType + "\n\nbody\n");
+    message.parse();
+    QCOMPARE(message.contentType()->parameter(QStringLiteral("charset")), charset);
+    const QVector<Defect> defects = message.defects();
+    QVERIFY(std::any_of(defects.cbegin(), defects.cend(), [](const Defect &defect) {
+        return defect.kind() == Defect::InvalidHeaderValue && defect.header() == "Content-Type";
+    }));
 }
 
 void ContentHeadersTest::contentTypeRejects_data()
