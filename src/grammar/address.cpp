@@ -41,6 +41,16 @@ bool parseTrailingNameComment(const char *&scursor, const char *const send, QStr
     return parseComment(scursor, send, name, isCRLF, true);
 }
 
+// addr-spec = local-part "@" domain (RFC 5322 section 3.4.1): a local part
+// alone, as from cron's "To: root", is kept as a mailbox without a domain.
+void recordMissingDomain(const char *localStart, const char *localEnd)
+{
+    recordHeaderDefect(Defect::InvalidAddress, localStart, [&] {
+        return QStringLiteral("the address %1 has no domain; it was kept as a local part alone")
+            .arg(quotedExcerpt(localStart, localEnd));
+    });
+}
+
 // Two entries of an address list without the comma between them (RFC 5322
 // section 3.4); both are read.
 void recordMissingComma(const char *entryStart, const char *next, const char *send)
@@ -173,9 +183,12 @@ bool parseBareLocalPart(const char *&scursor, const char *const send, Types::Mai
 {
     Types::AddrSpec addrSpec;
     int words = 0;
+    eatCFWS(scursor, send, isCRLF);
+    const char *const localStart = scursor;
     if (!parseLocalPart(scursor, send, addrSpec.local, isCRLF, words) || words == 0 || addrSpec.local.isEmpty()) {
         return false;
     }
+    const char *const localEnd = scursor;
     QString comment;
     if (!parseTrailingNameComment(scursor, send, comment, isCRLF)) {
         return false;
@@ -186,6 +199,7 @@ bool parseBareLocalPart(const char *&scursor, const char *const send, Types::Mai
         return false;
     }
     scursor = end;
+    recordMissingDomain(localStart, localEnd);
     result.setAddress(addrSpec);
     result.setName(withoutSurroundingQuotes(comment));
     return true;
@@ -341,6 +355,7 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
         }
     }
     const char *const specStart = scursor;
+    const char *localEnd = nullptr;
     Types::AddrSpec addrSpec;
     if (!parseAddrSpec(scursor, send, addrSpec, isCRLF)) {
         // A local part alone, as in "<root>": a mailbox without a domain.
@@ -351,12 +366,16 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
             || addrSpec.local.isEmpty()) {
             return false;
         }
+        localEnd = scursor;
     }
     eatCFWS(scursor, send, isCRLF);
     if (scursor == send || *scursor != '>') {
         return false;
     }
     ++scursor;
+    if (localEnd) {
+        recordMissingDomain(specStart, localEnd);
+    }
     result = addrSpec;
     return true;
 }
