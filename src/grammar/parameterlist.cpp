@@ -88,9 +88,10 @@ void insertParameter(RawParameters &table, const QString &name, const RawValue &
     *it = value;
 }
 
-// A token, read leniently: "=" belongs to the tspecials (RFC 2045 section
-// 5.1) and needs quotes, but senders write boundary=----=_Part_1 unquoted
-// and mean the whole run, as other readers take it.
+// A token, read leniently: "=" and "?" belong to the tspecials (RFC 2045
+// section 5.1) and need quotes, but senders write boundary=----=_Part_1 and
+// name==?utf-8?B?...?= unquoted and mean the whole run, as other readers
+// take it.
 bool parseUnquotedValue(const char *&scursor, const char *const send, const QString &name,
                         QPair<const char *, int> &token)
 {
@@ -99,7 +100,7 @@ bool parseUnquotedValue(const char *&scursor, const char *const send, const QStr
     bool sawEquals = false;
     while (true) {
         parseToken(scursor, send, piece, TokenAcceptSlash | TokenAcceptEightBit);
-        if (scursor == send || *scursor != '=') {
+        if (scursor == send || (*scursor != '=' && *scursor != '?')) {
             break;
         }
         sawEquals = true;
@@ -108,7 +109,8 @@ bool parseUnquotedValue(const char *&scursor, const char *const send, const QStr
     token = qMakePair(start, int(scursor - start));
     if (sawEquals) {
         recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {
-            return QStringLiteral("the value of the parameter %1 holds \"=\" without quotes; it was read as %2")
+            return QStringLiteral("the value of the parameter %1 holds \"=\" or \"?\" without quotes; it was read "
+                                  "as %2")
                 .arg(name, quotedExcerpt(start, scursor));
         });
     }
@@ -136,7 +138,15 @@ bool parseValue(const char *&scursor, const char *const send, QString &name, Raw
     }
     // Raw 8-bit bytes break RFC 2045, but senders put unencoded file names
     // here; the value is kept (read as ISO-8859-1) rather than dropped.
-    return parseUnquotedValue(scursor, send, name, value.token);
+    if (!parseUnquotedValue(scursor, send, name, value.token)) {
+        return false;
+    }
+    // Encoded-words without quotes are decoded as those in quotes are.
+    if (QByteArray::fromRawData(value.token.first, value.token.second).contains("=?")) {
+        value.isQuoted = true;
+        value.quoted = headerText(value.token.first, value.token.second);
+    }
+    return true;
 }
 
 // A parameter without "attribute =" costs only itself: the reading goes on

@@ -229,6 +229,15 @@ void DefectsTest::everyKind_data()
     QTest::newRow("addresses without a comma")
         << mime + "To: a@example.org b@example.org\n\nbody\n" << Defect::InvalidAddress << QString()
         << QByteArray("To") << Defect::Head;
+    QTest::newRow("an address without a domain")
+        << mime + "To: root\n\nbody\n" << Defect::InvalidAddress << QString() << QByteArray("To") << Defect::Head;
+    QTest::newRow("an angle address without a domain")
+        << mime + "To: Moderator <moderator>\n\nbody\n" << Defect::InvalidAddress << QString() << QByteArray("To")
+        << Defect::Head;
+    QTest::newRow("a tspecial in an unquoted parameter value")
+        << mime + "Content-Type: multipart/mixed; boundary=----=_Part_1.2\n\n------=_Part_1.2\n\nx\n"
+                  "------=_Part_1.2--\n"
+        << Defect::InvalidHeaderValue << QString() << QByteArray("Content-Type") << Defect::Head;
     QTest::newRow("parameters without a semicolon")
         << mime + "Content-Type: text/plain; charset=utf-8 format=flowed\n\nbody\n" << Defect::InvalidHeaderValue
         << QString() << QByteArray("Content-Type") << Defect::Head;

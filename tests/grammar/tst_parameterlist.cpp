@@ -119,6 +119,9 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("text beyond ISO-8859-1 is not encoded again")
         << QByteArray("; name=\"=?utf-8?q?=E6=97=A5?= =?broken\"") << true << params({{"name", "日=?broken"}})
         << QByteArray() << QString();
+    QTest::newRow("encoded-word as an unquoted value") << QByteArray("; name==?utf-8?q?J=C3=B6rg?=.txt") << true
+                                                       << params({{"name", "Jörg.txt"}}) << QByteArray("utf-8")
+                                                       << QString();
     QTest::newRow("slash in a token value") << QByteArray("; type=text/plain") << true
                                             << params({{"type", "text/plain"}}) << QByteArray() << QString();
     QTest::newRow("comments and semicolons around") << QByteArray(" (c) ;; a = 1 (d) ;") << true
