@@ -369,7 +369,18 @@ public:
                                      << "result may be truncated";
         }
         buffer.truncate(int(dcursor - buffer.constData()));
-        return m_textCodec->toUnicode(buffer);
+        QTextCodec::ConverterState state;
+        const QString text = m_textCodec->toUnicode(buffer.constData(), buffer.size(), &state);
+        // Some of Qt's codecs (ISO-2022-JP) put in U+FFFD without counting it.
+        if (state.invalidChars > 0 || text.contains(QChar::ReplacementCharacter)) {
+            recordHeaderDefect(Defect::InvalidHeaderValue, nullptr, [&] {
+                return QStringLiteral("the RFC 2231 value %1 holds bytes that are no text in its charset %2; they "
+                                      "were replaced")
+                    .arg(quotedExcerpt(value.constBegin(), value.constEnd()),
+                         quotedExcerpt(m_charset.constBegin(), m_charset.constEnd()));
+            });
+        }
+        return text;
     }
 
     // The sections of one continued value, joined in the order of their

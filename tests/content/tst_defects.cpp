@@ -253,6 +253,9 @@ void DefectsTest::everyKind_data()
     QTest::newRow("unknown charset of an RFC 2231 value")
         << mime + "Content-Type: application/pdf; name*=x-no-such-charset''r%E9sum%E9.pdf\n\nbody\n"
         << Defect::UnknownCharset << QString() << QByteArray("Content-Type") << Defect::Head;
+    QTest::newRow("an RFC 2231 value whose bytes its charset does not take")
+        << mime + "Content-Type: application/pdf; name*=utf-8''r%E9sum%E9.pdf\n\nbody\n" << Defect::InvalidHeaderValue
+        << QString() << QByteArray("Content-Type") << Defect::Head;
     QTest::newRow("unknown transfer encoding")
         << mime + "Content-Transfer-Encoding: x-zip\n\nbody\n" << Defect::UnknownTransferEncoding << QString()
         << QByteArray("Content-Transfer-Encoding") << Defect::Head;
