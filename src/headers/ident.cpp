@@ -9,6 +9,7 @@
 #include "grammar/types_p.h"
 #include "headers/structured_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Ostrel {
@@ -58,6 +59,30 @@ bool readMsgId(const char *&scursor, const char *const send, QByteArray &id, boo
     }
     ++scursor;
     return true;
+}
+
+// id-left = dot-atom-text / obs-id-left, obs-id-left = local-part (RFC 5322
+// sections 3.6.4 and 4.5.4): no form lets a dot stand first, last or next
+// to another outside quotes, which the lenient local part reads anyway.
+// @p begin is the "<" of a msg-id read up to @p end.
+void checkIdLeftDots(const char *begin, const char *const end)
+{
+    const char *const at = std::find(begin, end, '@');
+    QByteArray idLeft;
+    for (const char *p = begin + 1; p != at; ++p) {
+        if (*p == '"' || *p == '(') {
+            return; // quoted text or comments: the dots may be sound
+        }
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            idLeft += *p;
+        }
+    }
+    if (idLeft.startsWith('.') || idLeft.endsWith('.') || idLeft.contains("..")) {
+        recordHeaderDefect(Defect::InvalidHeaderValue, begin, [&] {
+            return QStringLiteral("the message identifier %1 has a dot first, last or next to another before its "
+                                  "\"@\"; it was kept as it stands").arg(quotedExcerpt(begin, end));
+        });
+    }
 }
 
 // Text in angle brackets that is no msg-id, as "<9PS291LhupY>" or the
@@ -208,6 +233,7 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
         QByteArray id;
         if (*scursor == '<') {
             if (readMsgId(scursor, send, id, isCRLF)) {
+                checkIdLeftDots(start, scursor);
                 d->ids.append(id);
                 continue;
             }

@@ -238,6 +238,9 @@ void DefectsTest::everyKind_data()
         << mime + "Content-Type: multipart/mixed; boundary=----=_Part_1.2\n\n------=_Part_1.2\n\nx\n"
                   "------=_Part_1.2--\n"
         << Defect::InvalidHeaderValue << QString() << QByteArray("Content-Type") << Defect::Head;
+    QTest::newRow("two dots in a message identifier")
+        << mime + "Message-ID: <a..b@example.org>\n\nbody\n" << Defect::InvalidHeaderValue << QString()
+        << QByteArray("Message-ID") << Defect::Head;
     QTest::newRow("parameters without a semicolon")
         << mime + "Content-Type: text/plain; charset=utf-8 format=flowed\n\nbody\n" << Defect::InvalidHeaderValue
         << QString() << QByteArray("Content-Type") << Defect::Head;
@@ -349,6 +352,7 @@ void DefectsTest::soundMessagesHaveNone_data()
     QTest::newRow("encoded-words, parameters, base64 and quoted-printable")
         << soundHead
             + "Subject: =?utf-8?q?Caf=C3=A9?= =?utf-8?b?w6k=?=\n"
+              "Message-ID: <a.b.c@example.org>\n"
               "To: \"Doe, John\" <john@example.org>, =?iso-8859-1?q?J=F6rg?= <joerg@example.org>\n"
               "Content-Type: multipart/mixed; boundary=\"outer\"\n\n"
               "preamble\n--outer\nContent-Type: text/plain; charset=utf-8\n"
