@@ -60,9 +60,19 @@ QVector<RawLine> splitHead(const QByteArray &head)
     QVector<RawLine> lines;
     int pos = 0;
     while (pos < head.size()) {
+        const int lineEnd = head.indexOf('\n', pos);
         const int colon = head.indexOf(':', pos);
-        if (colon < 0) {
-            break;
+        if (colon < 0 || (lineEnd >= 0 && colon > lineEnd)) {
+            // A line without a colon is no field; the library drops it with its folds.
+            int end = lineEnd;
+            while (end >= 0 && isFoldStart(head, end)) {
+                end = head.indexOf('\n', end + 1);
+            }
+            if (end < 0) {
+                break;
+            }
+            pos = end + 1;
+            continue;
         }
         int start = colon + 1;
         if (start < head.size() - 1 && head.at(start) == ' ') {
