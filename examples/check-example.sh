@@ -35,6 +35,25 @@ summary)
     expect "$work/out.txt" "Attachments: 1"
     expect "$work/out.txt" "    1.1  text/plain  "
     expect "$work/out.txt" "5 nodes"
+    expect "$work/out.txt" "Defects: 0"
+    # A message with faults: each is listed with its part and where it lies.
+    summary "$examples/broken.eml" "$work/broken.txt"
+    expect "$work/broken.txt" "Defects: 5"
+    expect "$work/broken.txt" "    0  missing-closing-delimiter  body: "
+    expect "$work/broken.txt" "    0  unencoded-8bit-header  Subject: "
+    expect "$work/broken.txt" "    1  undeclared-8bit-text  body: "
+    expect "$work/broken.txt" "    2  invalid-base64-character  body byte 8: "
+    ;;
+readabletext)
+    "$bin/example-readabletext" "$examples/welcome.eml" >"$work/plain.txt"
+    expect "$work/plain.txt" "a subject with umlauts, names in three scripts, a text in two versions"
+    expect "$work/plain.txt" "Schöne Grüße,"
+    # The HTML version as plain text: one line per paragraph, no markup.
+    "$bin/example-readabletext" --html "$examples/welcome.eml" >"$work/html.txt"
+    expect "$work/html.txt" "welcome to Ostrel! This message carries what everyday mail carries: a subject with umlauts"
+    expect "$work/html.txt" "ostrel text --html examples/welcome.eml"
+    grep -q '<' "$work/html.txt" && fail "markup in the text of the HTML version"
+    cmp -s "$work/plain.txt" "$work/html.txt" && fail "--html printed the plain version"
     ;;
 saveattachments)
     mkdir "$work/saved"
@@ -55,9 +74,18 @@ compose)
     expect "$work/out.txt" "Subject: Die Übersicht für Renée"
     expect "$work/out.txt" "Attachments: 1"
     expect "$work/out.txt" "3 nodes"
+    expect "$work/out.txt" "Defects: 0"
     mkdir "$work/saved"
     "$bin/example-saveattachments" "$work/composed.eml" "$work/saved" >/dev/null
     cmp -s "$work/notes.txt" "$work/saved/notes.txt" || fail "the attachment does not come back as it went in"
+    # Binary data (NUL, CR, bytes over 0x7F, no final line end) travels too.
+    printf '\000\001\r\n\377\376 data\r' >"$work/data.bin"
+    "$bin/example-compose" "$work/data.bin" "$work/binary.eml"
+    lint "$work/binary.eml"
+    pydefects "$work/binary.eml"
+    mkdir "$work/binary"
+    "$bin/example-saveattachments" "$work/binary.eml" "$work/binary" >/dev/null
+    cmp -s "$work/data.bin" "$work/binary/data.bin" || fail "the binary attachment does not come back as it went in"
     ;;
 reply)
     "$bin/example-reply" "$examples/welcome.eml" "$work/reply.eml"
@@ -91,17 +119,37 @@ editheader)
     "$bin/example-saveattachments" "$work/edited.eml" "$work/b" >/dev/null
     cmp -s "$work/a/Übersicht für Renée.pdf" "$work/b/Übersicht für Renée.pdf" || fail "the attachment changed"
     ;;
+walkmailbox)
+    "$bin/example-walkmailbox" "$examples/inbox.mbox" >"$work/out.txt"
+    [ "$(wc -l <"$work/out.txt")" = 3 ] || { cat "$work/out.txt" >&2; fail "not three messages"; }
+    expect "$work/out.txt" "1  0  alice@example.org  Reading an mbox with Ostrel  0 attachments"
+    expect "$work/out.txt" "  bob@example.net  Re: Reading an mbox with Ostrel  1 attachments"
+    expect "$work/out.txt" "  renee@example.net  Grüße aus Lyon  0 attachments"
+    # Each offset is that of the message's envelope line.
+    offsets=$(grep -b '^From ' "$examples/inbox.mbox" | cut -d: -f1 | tr '\n' ' ')
+    [ "$(awk '{ printf "%s ", $2 }' "$work/out.txt")" = "$offsets" ] || fail "the offsets are not those of the From lines"
+    # A single message file is a mailbox of one.
+    "$bin/example-walkmailbox" "$examples/welcome.eml" >"$work/one.txt"
+    expect "$work/one.txt" "1  0    Willkommen bei Ostrel – schöne Grüße aus Köln  1 attachments"
+    ;;
 mailboxcopy)
-    # Two messages into an mbox, the mbox into a Maildir, the Maildir into an mbox again.
-    "$bin/example-mailboxcopy" "$examples/welcome.eml" "$work/copy.mbox" >"$work/out1.txt"
-    "$bin/example-mailboxcopy" "$examples/signed.eml" "$work/copy.mbox" >>"$work/out1.txt"
-    "$bin/example-mailboxcopy" "$work/copy.mbox" "$work/Maildir/" >"$work/out2.txt"
-    expect "$work/out2.txt" "1  Willkommen bei Ostrel – schöne Grüße aus Köln"
-    expect "$work/out2.txt" "2  Ostrel 5.24.3 released"
-    "$bin/example-mailboxcopy" "$work/Maildir" "$work/again.mbox" >"$work/out3.txt"
-    [ "$(wc -l <"$work/out3.txt")" = 2 ] || fail "the Maildir does not hold two messages"
-    [ "$(ls "$work/Maildir/new" | wc -l)" = 2 ] && [ -z "$(ls "$work/Maildir/tmp")" ] || fail "the Maildir's new and tmp"
-    grep -c '^From ' "$work/copy.mbox" | grep -qx 2 || fail "two envelope lines in the mbox"
+    # Messages into an mbox, the mbox into a Maildir, the Maildir into an mbox again.
+    "$bin/example-mailboxcopy" "$examples/welcome.eml" "$work/copy.mbox"
+    "$bin/example-mailboxcopy" "$examples/inbox.mbox" "$work/copy.mbox"
+    "$bin/example-mailboxcopy" "$work/copy.mbox" "$work/Maildir/"
+    [ "$(ls "$work/Maildir/new" | wc -l)" = 4 ] && [ -z "$(ls "$work/Maildir/tmp")" ] || fail "the Maildir's new and tmp"
+    # The mbox quoting is undone in the Maildir and done again in the mbox.
+    grep -l '^From now on' "$work/Maildir/new/"* >/dev/null || fail "the quoted From line was not read back"
+    "$bin/example-mailboxcopy" "$work/Maildir" "$work/again.mbox"
+    grep -c '^From ' "$work/again.mbox" | grep -qx 4 || fail "four envelope lines in the mbox"
+    grep -qx '>From now on.*' "$work/again.mbox" || fail "the From line in the body was not quoted"
+    "$bin/example-walkmailbox" "$work/copy.mbox" >"$work/out.txt"
+    expect "$work/out.txt" "1  0  MAILER-DAEMON  Willkommen bei Ostrel – schöne Grüße aus Köln"
+    expect "$work/out.txt" "  bob@example.net  Re: Reading an mbox with Ostrel"
+    # The Maildir has no envelopes and no order: the subjects and attachments, sorted, are the same.
+    "$bin/example-walkmailbox" "$work/again.mbox" >"$work/again.txt"
+    subjects() { sed -E 's/^[0-9]+  [0-9]+  [^ ]*  //' "$1" | sort; }
+    [ "$(subjects "$work/out.txt")" = "$(subjects "$work/again.txt")" ] || fail "the messages changed on the way"
     if [ -n "$ostrel" ]; then
         "$ostrel" extract -m 1 "$work/copy.mbox" 0 >"$work/first.eml"
         tr -d '\r' <"$examples/welcome.eml" | cmp -s - "$work/first.eml" || fail "the first message changed on the way"

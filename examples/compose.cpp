@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
     attachment->contentType()->setName(fileName, "utf-8");
     attachment->contentDisposition()->setDisposition(Ostrel::Headers::DispositionAttachment);
     attachment->contentDisposition()->setFilename(fileName);
-    attachment->contentTransferEncoding()->setEncoding(Ostrel::Headers::EncodingBase64);
-    attachment->setBody(attachmentFile.readAll()); // the decoded bytes; base64 is applied on output
+    // The bytes as they are; assemble() chooses how they travel.
+    attachment->setBody(attachmentFile.readAll());
     message.addContent(attachment);
 
     message.assemble();

@@ -1,19 +1,11 @@
-// Lists the messages of a mailbox (an mbox file, a Maildir folder or a
-// message file) and copies every one it can read into another mailbox: an
-// mbox file, or a Maildir folder when TARGET ends with "/".
+// Copies every message it can read from a mailbox (an mbox file, a Maildir
+// folder or a message file) into another one: an mbox file, or a Maildir
+// folder when TARGET ends with "/". walkmailbox.cpp shows the reading.
 //   mailboxcopy SOURCE TARGET
 #include <ostrel/ostrel.h>
 
 #include <QCoreApplication>
 #include <QTextStream>
-
-// The subject of a message, or "(no subject)".
-static QString subjectOf(const Ostrel::MailboxMessage &entry)
-{
-    const QSharedPointer<Ostrel::Message> message = entry.toMessage();
-    const Ostrel::Headers::Subject *subject = message ? message->subject(false) : nullptr;
-    return subject ? subject->asUnicodeString() : QStringLiteral("(no subject)");
-}
 
 // Where the messages go: an mbox, or a Maildir folder.
 class Target
@@ -54,10 +46,6 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    out.setCodec("UTF-8"); // Qt 6 writes UTF-8 without being told
-#endif
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: mailboxcopy SOURCE TARGET\n";
@@ -69,8 +57,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     int failed = 0;
-
-    //! [read]
     Ostrel::MailboxReader reader;
     if (!reader.open(QString::fromLocal8Bit(argv[1]))) {
         err << "mailboxcopy: " << reader.errorString() << '\n';
@@ -78,18 +64,12 @@ int main(int argc, char *argv[])
     }
     Ostrel::MailboxMessage entry;
     while (reader.readNext(entry)) {
-        if (entry.hasError()) {
-            // Too large, unreadable, or changed while read: the others can still be read.
-            err << "message " << entry.index() + 1 << ": " << entry.errorString() << '\n';
-            ++failed;
-            continue;
-        }
-        out << entry.index() + 1 << "  " << subjectOf(entry) << '\n';
-        if (!target.copy(entry)) {
-            err << "message " << entry.index() + 1 << " not copied: " << target.errorString() << '\n';
+        // A message that could not be read has no bytes to copy.
+        if (entry.hasError() || !target.copy(entry)) {
+            err << "message " << entry.index() + 1 << " not copied: "
+                << (entry.hasError() ? entry.errorString() : target.errorString()) << '\n';
             ++failed;
         }
     }
-    //! [read]
     return failed == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Reads a message and prints its summary and its part tree.
+// Reads a message and prints its summary, its part tree and what was
+// found wrong with it.
 //   summary FILE
 #include <ostrel/ostrel.h>
 
@@ -33,14 +34,10 @@ int main(int argc, char *argv[])
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     out.setCodec("UTF-8"); // Qt 6 writes UTF-8 without being told
 #endif
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: summary FILE\n";
+    QFile file(argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString());
+    if (argc != 2 || !file.open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << "usage: summary FILE (a message file it can read)\n";
         return 2;
-    }
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::ReadOnly)) {
-        QTextStream(stderr) << "summary: cannot read " << file.fileName() << '\n';
-        return 1;
     }
 
     //! [read]
@@ -65,5 +62,21 @@ int main(int argc, char *argv[])
 
     const int nodes = printTree(&message, out, 0);
     out << nodes << " nodes\n";
+
+    //! [defects]
+    // Every leaf was decoded above, so the defects of the bodies' bytes are in too.
+    const QVector<Ostrel::Defect> defects = message.subtreeDefects();
+    out << "Defects: " << defects.size() << '\n';
+    for (const Ostrel::Defect &defect : defects) {
+        // part() is relative to the node asked, and invalid for that node itself.
+        out << "    " << (defect.part().isValid() ? defect.part().toString() : QStringLiteral("0")) << "  "
+            << Ostrel::Defect::kindName(defect.kind()) << "  "
+            << (defect.header().isEmpty() ? (defect.area() == Ostrel::Defect::Head ? "head" : "body") : defect.header());
+        if (defect.header().isEmpty() && defect.offset() >= 0) {
+            out << " byte " << defect.offset();
+        }
+        out << ": " << defect.description() << '\n';
+    }
+    //! [defects]
     return 0;
 }

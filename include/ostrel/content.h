@@ -104,9 +104,24 @@ public:
      */
     void setFrozen(bool frozen = true);
     /**
-     * Writes the head again from the header objects (assembleHeaders()),
-     * here and in every sub-part; a frozen node is left alone. Call it after
-     * changing headers and before encodedContent().
+     * Makes the node ready to be written, the sub-parts first, then the
+     * node itself; a frozen node and what lies below it are left alone.
+     * Call it after changing headers or parts and before encodedContent().
+     *
+     * - A leaf whose body is held decoded under 7bit, 8bit or no
+     *   Content-Transfer-Encoding (which means 7bit) gets a transfer
+     *   encoding that can carry it when the one it has cannot: 7bit
+     *   carries no 8-bit byte, and neither carries a NUL, a lone CR or
+     *   lines over 998 octets (RFC 2045 sections 2.7, 2.8 and 6, RFC 5322
+     *   section 2.1.1). Text gets quoted-printable or base64, whichever its
+     *   bytes suit, other data base64. A body held in its transfer
+     *   encoding, or under one the library does not know, is written as
+     *   it stands.
+     * - A multipart gets a new boundary when it has none, or when a line of
+     *   what its members write would begin with "--" and the boundary
+     *   (RFC 2046 section 5.1.1).
+     * - The head is written again from the header objects
+     *   (assembleHeaders()).
      */
     void assemble();
 
@@ -193,7 +208,8 @@ public:
      * Sets the raw body to \a body. The Content-Transfer-Encoding says how
      * it is taken: a body set by a program is normally held decoded (the
      * default), and a quoted-printable or base64 encoding is applied on
-     * output.
+     * output. Without a Content-Transfer-Encoding, or under 7bit or 8bit,
+     * assemble() chooses one that can carry the bytes.
      */
     void setBody(const QByteArray &body);
     /** Returns the text before the first delimiter line of a multipart (RFC 2046 section 5.1.1). */
@@ -261,7 +277,8 @@ public:
     /**
      * Sets the body to the text \a s in the node's charset (the charset
      * parameter; ISO-8859-1 when there is none), held decoded. Set the
-     * charset and the transfer encoding first:
+     * charset first; assemble() then chooses a transfer encoding that can
+     * carry the text, unless one was set:
      *
      * \snippet compose.cpp compose
      */

@@ -116,7 +116,10 @@ public:
 
     /** A defect of kind MultipartWithoutBoundary in the head, without offset or text. */
     Defect();
-    /** A defect of @p kind in @p area at @p offset (-1: not known) concerning @p header, counted once. */
+    /**
+     * A defect of @p kind in @p area at @p offset (-1: not known) concerning
+     * @p header (empty: none), described by @p description, counted once.
+     */
     Defect(Kind kind, Area area, qsizetype offset, const QByteArray &header, const QString &description);
     /** Makes a copy of \a other; the data is shared until one of them changes. */
     Defect(const Defect &other);

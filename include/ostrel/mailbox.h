@@ -147,7 +147,7 @@ private:
  * memory runs out (MailboxMessage::OutOfMemory); in an mbox the reader then
  * goes on with the message after it.
  *
- * \snippet mailboxcopy.cpp read
+ * \snippet walkmailbox.cpp read
  *
  * Readers on different threads may read at once, each its own mailbox or
  * the same one.
@@ -206,8 +206,8 @@ public:
     ~MailboxReader();
 
     /**
-     * Sets how mbox files are read; takes effect at the next open(). The
-     * default is Mboxrd.
+     * Sets how mbox files are read to @p variant; takes effect at the next
+     * open(). The default is Mboxrd.
      */
     void setMboxVariant(MboxVariant variant);
     /** Returns how mbox files are read. */
@@ -354,7 +354,7 @@ public:
     /** Returns whether an mbox is open. */
     bool isOpen() const;
 
-    /** Sets how the mbox is locked; FcntlLock | DotLock by default. */
+    /** Sets how the mbox is locked to @p methods; FcntlLock | DotLock by default. */
     void setLockMethods(LockMethods methods);
     /** Returns how the mbox is locked. */
     LockMethods lockMethods() const;
