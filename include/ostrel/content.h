@@ -272,6 +272,8 @@ public:
      * decodedText() returns. Returns an empty string for a node that is not text.
      * Like decodedText(), holds the body decoded from its transfer encoding from
      * then on.
+     *
+     * \snippet readabletext.cpp readable
      */
     QString readableText();
     /**
@@ -374,14 +376,19 @@ public:
      * Returns what was found wrong in this node while it was read: the
      * defects of its head and body structure, recorded by parse(), and
      * those of its body's bytes, recorded when the body is decoded for the
-     * first time after parse() (decodedContent(), decodedText()). Empty for
-     * a node that a program built. A new parse() starts the list afresh.
+     * first time after parse() (decodedContent(), decodedText(),
+     * readableText(); decodedSize() records none). Empty for a node that a
+     * program built. A new parse() starts the list afresh.
      */
     QVector<Defect> defects() const;
     /**
      * Returns the defects of this node and of every node below it (the
      * members of a multipart, an encapsulated message), depth first, each
-     * with its part() set to the node's path relative to this one.
+     * with its part() set to the node's path relative to this one. The
+     * defects of a body's bytes are there once it was decoded (see
+     * defects()), so decode every leaf first to have them all:
+     *
+     * \snippet summary.cpp defects
      */
     QVector<Defect> subtreeDefects() const;
 
