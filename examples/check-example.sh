@@ -122,15 +122,15 @@ editheader)
 walkmailbox)
     "$bin/example-walkmailbox" "$examples/inbox.mbox" >"$work/out.txt"
     [ "$(wc -l <"$work/out.txt")" = 3 ] || { cat "$work/out.txt" >&2; fail "not three messages"; }
-    expect "$work/out.txt" "1  0  alice@example.org  Reading an mbox with Ostrel  0 attachments"
-    expect "$work/out.txt" "  bob@example.net  Re: Reading an mbox with Ostrel  1 attachments"
-    expect "$work/out.txt" "  renee@example.net  Grüße aus Lyon  0 attachments"
+    expect "$work/out.txt" "1  0  alice@example.org  Reading an mbox with Ostrel  attachments: 0"
+    expect "$work/out.txt" "  bob@example.net  Re: Reading an mbox with Ostrel  attachments: 1"
+    expect "$work/out.txt" "  renee@example.net  Grüße aus Lyon  attachments: 0"
     # Each offset is that of the message's envelope line.
     offsets=$(grep -b '^From ' "$examples/inbox.mbox" | cut -d: -f1 | tr '\n' ' ')
     [ "$(awk '{ printf "%s ", $2 }' "$work/out.txt")" = "$offsets" ] || fail "the offsets are not those of the From lines"
     # A single message file is a mailbox of one.
     "$bin/example-walkmailbox" "$examples/welcome.eml" >"$work/one.txt"
-    expect "$work/one.txt" "1  0    Willkommen bei Ostrel – schöne Grüße aus Köln  1 attachments"
+    expect "$work/one.txt" "1  0    Willkommen bei Ostrel – schöne Grüße aus Köln  attachments: 1"
     ;;
 mailboxcopy)
     # Messages into an mbox, the mbox into a Maildir, the Maildir into an mbox again.

@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
         const Ostrel::Headers::Subject *subject = message->subject(false);
         out << entry.index() + 1 << "  " << entry.offset() << "  " << entry.envelopeSender() << "  "
             << (subject ? subject->asUnicodeString() : QStringLiteral("(no subject)")) << "  "
-            << message->attachments().size() << " attachments\n";
+            << "attachments: " << message->attachments().size() << '\n';
     }
     //! [read]
     return failed == 0 ? 0 : 1;
