@@ -75,7 +75,11 @@ public:
         UnencodedEightBitHeader,
         /** An RFC 2047 encoded-word is broken: not closed, of an unknown encoding, over 75 characters, or with bad encoded text. */
         BrokenEncodedWord,
-        /** An entry of an address list is not an address; it was dropped. */
+        /**
+         * An entry of an address list is not an address (RFC 5322 section 3.4):
+         * one that cannot be read is dropped; one that lacks only its domain, or
+         * the comma before the next, is kept as it was read.
+         */
         InvalidAddress,
         /** A Date value is no date-time (RFC 5322 section 3.3). */
         InvalidDate,
