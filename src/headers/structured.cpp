@@ -75,6 +75,45 @@ bool isSpecial(char c)
     return std::strchr("()<>[]:;@\\,.\"", c) != nullptr && c != '\0';
 }
 
+// Whether a run of a word goes in an encoded-word: it holds 8-bit bytes,
+// or text that a reader would decode as an encoded-word.
+bool runNeedsEncoding(const char *begin, const char *end)
+{
+    for (const char *c = begin; c < end; ++c) {
+        if (is8Bit(*c) || (*c == '=' && c + 1 < end && c[1] == '?')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Appends a word of an unread value, each run between its specials that
+// needs it as an encoded-word. The specials stay outside: an "@" or ":"
+// hidden in an encoded-word would let the value written be read as an
+// address or a group where the bytes read stood for none (RFC 2047
+// section 5 allows encoded-words only as whole words of a phrase).
+void appendUnreadWord(QByteArray &result, const char *begin, const char *end, bool utf8)
+{
+    const char *run = begin;
+    while (run < end) {
+        const char *runEnd = run;
+        while (runEnd < end && !isSpecial(*runEnd)) {
+            ++runEnd;
+        }
+        if (runNeedsEncoding(run, runEnd)) {
+            const QByteArray bytes(run, int(runEnd - run));
+            const QString text = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+            result += toEncodedWordsWhole(text, QByteArrayLiteral("utf-8"));
+        } else {
+            result.append(run, int(runEnd - run));
+        }
+        if (runEnd < end) {
+            result += *runEnd++;
+        }
+        run = runEnd;
+    }
+}
+
 } // namespace
 
 QByteArray unreadValue(const char *begin, const char *end)
@@ -97,9 +136,10 @@ QByteArray unreadValue(const char *begin, const char *end)
     // Control bytes become spaces and 8-bit bytes go in encoded-words, and
     // so changed the value may be read where the first reading stopped:
     // text in it that looks like an encoded-word is encoded too, lest it
-    // be decoded then. Each word that needs it goes in an encoded-word,
-    // the specials at its ends left outside it; the rest stays as it is,
-    // so that the value written reads back and is written again the same.
+    // be decoded then. Only the runs that need it go in encoded-words, the
+    // specials around and between them left outside; the rest stays as it
+    // is, so that the value written reads back as the first reading did
+    // and is written again the same.
     QTextCodec::ConverterState state;
     QTextCodec::codecForMib(106)->toUnicode(kept.constData(), kept.size(), &state);
     const bool utf8 = state.invalidChars == 0 && state.remainingChars == 0;
@@ -113,33 +153,10 @@ QByteArray unreadValue(const char *begin, const char *end)
             continue;
         }
         const char *wordEnd = p;
-        bool encode = false;
         while (wordEnd < stop && *wordEnd != ' ') {
-            encode = encode || is8Bit(*wordEnd) || (*wordEnd == '=' && wordEnd + 1 < stop && wordEnd[1] == '?');
             ++wordEnd;
         }
-        if (encode) {
-            // The specials at the ends stay outside, unless nothing else is left.
-            const char *coreBegin = p;
-            while (coreBegin < wordEnd && isSpecial(*coreBegin)) {
-                ++coreBegin;
-            }
-            const char *coreEnd = wordEnd;
-            while (coreEnd > coreBegin && isSpecial(coreEnd[-1])) {
-                --coreEnd;
-            }
-            if (coreBegin == coreEnd) {
-                coreBegin = p;
-                coreEnd = wordEnd;
-            }
-            const QByteArray core(coreBegin, int(coreEnd - coreBegin));
-            const QString text = utf8 ? QString::fromUtf8(core) : QString::fromLatin1(core);
-            result.append(p, int(coreBegin - p));
-            result += toEncodedWordsWhole(text, QByteArrayLiteral("utf-8"));
-            result.append(coreEnd, int(wordEnd - coreEnd));
-        } else {
-            result.append(p, int(wordEnd - p));
-        }
+        appendUnreadWord(result, p, wordEnd, utf8);
         p = wordEnd;
     }
     return result;

@@ -381,6 +381,12 @@ void WritingTest::unreadValuesAreKept_data()
         << QByteArray("To: \x01=?x-unknown?q?Fouch=E9?= <a@example.org>")
         << QByteArray("=?utf-8?B?PT94LXVua25vd24/cT9Gb3VjaD1FOT89?= <a@example.org>")
         << QStringLiteral("=?x-unknown?q?Fouch=E9?=");
+    // The specials inside an 8-bit word stay outside its encoded-words: an
+    // "@" and a ":" hidden in one would make the value written read as a
+    // group that the bytes read were not.
+    QTest::newRow("specials inside an 8-bit word")
+        << QByteArray("From: Biz from Media\xEF\xBF" "3.14@reply.hpe: multipart/alternative")
+        << QByteArray("Biz from =?utf-8?B?TWVkaWHDr8K/Mw==?=.14@reply.hpe: multipart/alternative") << QString();
 }
 
 void WritingTest::unreadValuesAreKept()
