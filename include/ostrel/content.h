@@ -258,7 +258,7 @@ public:
      * trailing white space, else with \a removeTrailingNewlines all
      * trailing line ends. The body is decoded in place and held decoded
      * from then on; a charset that Qt does not know reads in the locale's
-     * charset, whose name then replaces the charset parameter. Text with no
+     * charset, and the charset parameter stays as it is. Text with no
      * charset parameter or declared US-ASCII that holds 8-bit bytes anyway
      * reads as UTF-8 when those bytes are valid UTF-8, else as ISO-8859-1:
      * no byte becomes U+FFFD.
@@ -278,9 +278,10 @@ public:
     QString readableText();
     /**
      * Sets the body to the text \a s in the node's charset (the charset
-     * parameter; ISO-8859-1 when there is none), held decoded. Set the
-     * charset first; assemble() then chooses a transfer encoding that can
-     * carry the text, unless one was set:
+     * parameter; ISO-8859-1 when there is none), held decoded. A charset
+     * that Qt does not know is replaced by the locale's, in which the text
+     * is then written. Set the charset first; assemble() then chooses a
+     * transfer encoding that can carry the text, unless one was set:
      *
      * \snippet compose.cpp compose
      */

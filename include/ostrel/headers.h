@@ -1030,10 +1030,10 @@ public:
     /** Destroys the header. */
     ~ReturnPath() override;
 
-    /** Returns "<" address ">"; empty for an empty header (the empty path "<>" reads as empty). */
+    /** Returns "<" address ">", or "<>" for the null path; empty for an empty header. */
     QByteArray as7BitString(bool withHeaderType = true) const override;
     void clear() override;
-    /** Returns whether the header holds no address. */
+    /** Returns whether the header holds neither an address nor the null path "<>". */
     bool isEmpty() const override;
     const char *type() const override;
     bool parse(const char *&scursor, const char *const send, bool isCRLF = false) override;

@@ -22,12 +22,18 @@ namespace Ostrel {
 namespace {
 
 // The text codec of the node's charset; when Qt knows none of that name,
-// the locale's codec, whose name then replaces the charset parameter.
-QTextCodec *codecForBody(Headers::ContentType *ct)
+// the locale's codec. Reading leaves the charset parameter as it is.
+QTextCodec *codecForReading(const Headers::ContentType *ct)
 {
     QTextCodec *codec = Tamber::textCodecForName(ct->charset());
-    if (!codec) {
-        codec = QTextCodec::codecForLocale();
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+
+// As for reading; text written in the locale's codec is then labelled so.
+QTextCodec *codecForWriting(Headers::ContentType *ct)
+{
+    QTextCodec *codec = codecForReading(ct);
+    if (!Tamber::textCodecForName(ct->charset())) {
         ct->setCharset(codec->name());
     }
     return codec;
@@ -334,7 +340,7 @@ QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
     Headers::ContentType *ct = contentType(true);
     const QByteArray body = d->body.view();
     QString text = hasDefaultCharset(ct) && hasEightBitBytes(body) ? decodeUndeclaredEightBitText(body)
-                                                                   : codecForBody(ct)->toUnicode(body);
+                                                                   : codecForReading(ct)->toUnicode(body);
 
     if (trimText) {
         int end = text.size();
@@ -357,7 +363,7 @@ QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
 void Content::fromUnicodeString(const QString &s)
 {
     Q_D(Content);
-    QTextCodec *codec = codecForBody(contentType(true));
+    QTextCodec *codec = codecForWriting(contentType(true));
     d->body = fromUnicodeText(codec, s);
     d->bodyCheckPending = false;
     contentTransferEncoding(true)->setDecoded(true);

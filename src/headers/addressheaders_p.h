@@ -32,6 +32,7 @@ class ReturnPathPrivate : public Generics::AddressPrivate
 {
 public:
     Types::Mailbox path;
+    bool isNullPath = false; // "<>": no address, but a header to keep
 };
 
 } // namespace Headers

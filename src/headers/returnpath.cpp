@@ -31,12 +31,15 @@ QByteArray ReturnPath::as7BitString(bool withHeaderType) const
         return QByteArray();
     }
     Q_D(const ReturnPath);
-    Types::Mailbox address;
-    address.setAddress(d->path.addrSpec());
     QByteArray result;
     if (withHeaderType) {
         result = typeIntro();
     }
+    if (d->isNullPath) {
+        return result + "<>";
+    }
+    Types::Mailbox address;
+    address.setAddress(d->path.addrSpec());
     result += '<';
     result += address.as7BitString(d->charset);
     result += '>';
@@ -48,11 +51,15 @@ void ReturnPath::clear()
     Q_D(ReturnPath);
     d->path.setAddress(Types::AddrSpec());
     d->path.setName(QString());
+    d->isNullPath = false;
 }
 
 bool ReturnPath::isEmpty() const
 {
     Q_D(const ReturnPath);
+    if (d->isNullPath) {
+        return false;
+    }
     const Types::AddrSpec addr = d->path.addrSpec();
     return addr.local.isEmpty() && addr.domain.isEmpty() && d->path.name().isEmpty();
 }
@@ -66,8 +73,9 @@ bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF
     }
     const char *const start = scursor;
     Types::Mailbox maybeMailbox;
+    bool isNullPath = false;
     if (!HeaderParsing::parseMailbox(scursor, send, maybeMailbox, isCRLF)) {
-        // The empty path "<>" (RFC 2821 section 4.4).
+        // The null reverse-path "<>" (RFC 5321 section 4.4), as a bounce carries it.
         scursor = start;
         if (*scursor != '<') {
             return false;
@@ -79,6 +87,7 @@ bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF
         }
         ++scursor;
         maybeMailbox = Types::Mailbox();
+        isNullPath = true;
     } else if (maybeMailbox.hasName()) {
         OSTREL_TOKENIZER_WARNING << "display-name \"" << qUtf8Printable(maybeMailbox.name())
                                  << "\" in Return-Path!";
@@ -88,6 +97,7 @@ bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF
         });
     }
     d->path = maybeMailbox;
+    d->isNullPath = isNullPath;
 
     HeaderParsing::eatCFWS(scursor, send, isCRLF);
     if (scursor != send) {

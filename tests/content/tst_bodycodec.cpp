@@ -96,8 +96,16 @@ void BodyCodecTest::decodedTextFlags()
 
 void BodyCodecTest::unknownCharsetFallsBackToLocale()
 {
+    // Reading the text changes nothing of the message.
     auto c = parsedContent("Content-Type: text/plain; charset=x-no-such-charset\n\nplain words\n");
+    c->assemble();
+    const QByteArray before = c->encodedContent();
     QCOMPARE(c->decodedText(), QStringLiteral("plain words"));
+    QCOMPARE(c->contentType(false)->charset(), QByteArray("x-no-such-charset"));
+    c->assemble();
+    QCOMPARE(c->encodedContent(), before);
+    // Text written in the locale's charset is labelled so.
+    c->fromUnicodeString(QStringLiteral("other words"));
     QCOMPARE(c->contentType(false)->charset(), QTextCodec::codecForLocale()->name());
 }
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void newsArticleWithLines();
     void injectedLineBreaks_data();
     void injectedLineBreaks();
+    void nullReturnPathIsKept();
 };
 
 void MessageTest::newMessageWithSubject()
@@ -305,6 +306,16 @@ void MessageTest::injectedLineBreaks()
     QList<QByteArray> names = headerNames(reread.get());
     names.removeAll("Content-Type"); // added by parse()
     QCOMPARE(names, expected);
+}
+
+void MessageTest::nullReturnPathIsKept()
+{
+    // A bounce carries the null reverse-path (RFC 5321 section 4.4).
+    auto m = parsed<Message>("Return-Path: <>\nFrom: mailer-daemon@example.org\nSubject: failure\n\nbody\n");
+    m->assemble();
+    QVERIFY2(m->head().startsWith("Return-Path: <>\n"), m->head().constData());
+    auto again = parsed<Message>(m->encodedContent());
+    QCOMPARE(again->headerByType("Return-Path")->as7BitString(false), QByteArray("<>"));
 }
 
 QTEST_GUILESS_MAIN(MessageTest)

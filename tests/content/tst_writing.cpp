@@ -387,6 +387,8 @@ void WritingTest::unreadValuesAreKept_data()
     QTest::newRow("specials inside an 8-bit word")
         << QByteArray("From: Biz from Media\xEF\xBF" "3.14@reply.hpe: multipart/alternative")
         << QByteArray("Biz from =?utf-8?B?TWVkaWHDr8K/Mw==?=.14@reply.hpe: multipart/alternative") << QString();
+    // The null reverse-path of a bounce (RFC 5321 section 4.4).
+    QTest::newRow("the null return path") << QByteArray("Return-Path: <>") << QByteArray("<>") << QString();
 }
 
 void WritingTest::unreadValuesAreKept()

@@ -256,8 +256,9 @@ void AddressHeadersTest::returnPath_data()
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<bool>("empty");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("the empty path") << QByteArray("<>") << true << QByteArray();
-    QTest::newRow("the empty path with white space") << QByteArray(" < > ") << true << QByteArray();
+    // The null reverse-path of a bounce (RFC 5321 section 4.4) is a value to keep.
+    QTest::newRow("the null path") << QByteArray("<>") << false << QByteArray("Return-Path: <>");
+    QTest::newRow("the null path with white space") << QByteArray(" < > ") << false << QByteArray("Return-Path: <>");
     QTest::newRow("an angle address") << QByteArray("<bounce@example.org>") << false
                                       << QByteArray("Return-Path: <bounce@example.org>");
     QTest::newRow("a bare address") << QByteArray("bounce@example.org") << false

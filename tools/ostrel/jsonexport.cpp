@@ -50,11 +50,11 @@ QJsonArray mailboxesToJson(const QVector<Types::Mailbox> &mailboxes)
 // The address of a Return-Path (RFC 2822 section 3.6.7); none for the empty path "<>".
 QVector<Types::Mailbox> returnPathMailboxes(const Headers::ReturnPath *path)
 {
-    if (path->isEmpty()) {
-        return {};
-    }
     Types::Mailbox mailbox;
     mailbox.from7BitString(path->as7BitString(false));
+    if (!mailbox.hasAddress()) {
+        return {};
+    }
     return {mailbox};
 }
 
