@@ -240,8 +240,7 @@ OSTREL_EXPORT bool parseDateTime(const char *&scursor, const char *const send, Q
                                  bool isCRLF = false);
 /**
  * Reads "dd/MM/yy HH:mm:ss" (a layout some programs write) into \a result,
- * in local time, the year as 20yy. Unlike the other productions it leaves
- * \a scursor on the first byte after the CFWS it skips.
+ * in local time, the year as 20yy, and moves \a scursor past it.
  */
 OSTREL_EXPORT bool parseQDateTime(const char *&scursor, const char *const send, QDateTime &result,
                                   bool isCRLF = false);

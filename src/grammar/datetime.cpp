@@ -335,6 +335,7 @@ bool parseQDateTime(const char *&scursor, const char *const send, QDateTime &res
     if (scursor == send) {
         return false;
     }
+    // The layout has a fixed width: on success all of it was read.
     const int length = int(std::min<qint64>(send - scursor, 17));
     const QString text = QString::fromLatin1(scursor, length);
     result = QDateTime::fromString(text, QStringLiteral("dd/MM/yy HH:mm:ss"));
@@ -342,7 +343,11 @@ bool parseQDateTime(const char *&scursor, const char *const send, QDateTime &res
         return false;
     }
     result = result.addYears(100);
-    return result.isValid();
+    if (!result.isValid()) {
+        return false;
+    }
+    scursor += length;
+    return true;
 }
 
 } // namespace HeaderParsing

@@ -67,9 +67,10 @@ bool Date::parse(const char *&scursor, const char *const send, bool isCRLF)
     if (HeaderParsing::parseDateTime(scursor, send, d->dateTime, isCRLF)) {
         return true;
     }
-    // A looser reading; the caller's cursor stays where the first attempt left it.
+    // A looser reading, from the start again.
     const char *cursor = start;
     if (HeaderParsing::parseQDateTime(cursor, send, d->dateTime, isCRLF)) {
+        scursor = cursor;
         return true;
     }
     d->unread = Generics::unreadValue(start, send);

@@ -169,11 +169,15 @@ void DateTimeTest::qDateTime_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<QByteArray>("rest");
 
     QTest::newRow("day first, two-digit year in this century")
-        << QByteArray("05/07/21 14:30:00") << true << QDateTime(QDate(2021, 7, 5), QTime(14, 30, 0));
-    QTest::newRow("other layout fails") << QByteArray("2021-07-05 14:30") << false << QDateTime();
-    QTest::newRow("white space only") << QByteArray("  ") << false << QDateTime();
+        << QByteArray("05/07/21 14:30:00") << true << QDateTime(QDate(2021, 7, 5), QTime(14, 30, 0)) << QByteArray();
+    QTest::newRow("the cursor stops after the date")
+        << QByteArray(" (c) 05/07/21 14:30:00 (local)") << true << QDateTime(QDate(2021, 7, 5), QTime(14, 30, 0))
+        << QByteArray(" (local)");
+    QTest::newRow("other layout fails") << QByteArray("2021-07-05 14:30") << false << QDateTime() << QByteArray();
+    QTest::newRow("white space only") << QByteArray("  ") << false << QDateTime() << QByteArray();
 }
 
 void DateTimeTest::qDateTime()
@@ -181,11 +185,13 @@ void DateTimeTest::qDateTime()
     QFETCH(QByteArray, input);
     QFETCH(bool, ok);
     QFETCH(QDateTime, dateTime);
+    QFETCH(QByteArray, rest);
     ExactInput in(input);
     QDateTime result;
     QCOMPARE(parseQDateTime(in.cursor, in.end, result), ok);
     if (ok) {
         QCOMPARE(result, dateTime);
+        QCOMPARE(QByteArray(in.cursor, int(in.end - in.cursor)), rest);
     }
 }
 
