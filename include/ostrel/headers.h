@@ -449,6 +449,8 @@ public:
 
     /** Returns the identifiers, each in angle brackets, joined by spaces; empty for an empty list. */
     QByteArray as7BitString(bool withHeaderType = true) const override;
+    /** Returns as7BitString() as text: UTF-8 read as UTF-8 (RFC 6532 section 3.2), other 8-bit bytes as ISO-8859-1. */
+    QString asUnicodeString() const override;
     void clear() override;
     /** Returns whether the list holds no identifier. */
     bool isEmpty() const override;

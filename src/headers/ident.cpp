@@ -5,6 +5,7 @@
 #include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "foundation/uniquetoken_p.h"
+#include "grammar/lexical_p.h"
 #include "headers/namedheader_p.h"
 #include "grammar/types_p.h"
 #include "headers/structured_p.h"
@@ -177,6 +178,14 @@ Ident::~Ident()
 {
     delete d_ptr;
     d_ptr = nullptr;
+}
+
+// Identifiers may hold UTF-8 (RFC 6532 section 3.2); other 8-bit bytes
+// read as ISO-8859-1.
+QString Ident::asUnicodeString() const
+{
+    const QByteArray written = as7BitString(false);
+    return HeaderParsing::headerText(written.constData(), written.size());
 }
 
 QByteArray Ident::as7BitString(bool withHeaderType) const

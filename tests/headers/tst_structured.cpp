@@ -26,6 +26,8 @@ private Q_SLOTS:
     void references_data();
     void references();
     void messageIdWithTwoIdentifiers();
+    void identifierText_data();
+    void identifierText();
     void setIdentifier_data();
     void setIdentifier();
     void setIdentifierRejectsBareWord();
@@ -165,6 +167,36 @@ void StructuredTest::references()
     h.from7BitString(raw);
     QCOMPARE(h.identifiers(), (QVector<QByteArray>{"a@example.org", "b@example.org"}));
     QCOMPARE(h.as7BitString(true), QByteArray("References: <a@example.org> <b@example.org>"));
+}
+
+void StructuredTest::identifierText_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("text");
+    // RFC 6532 section 3.2: UTF-8 reads as UTF-8, other 8-bit bytes as ISO-8859-1.
+    QTest::newRow("UTF-8 in a Message-ID") << QByteArray("Message-ID") << QByteArray("<caf\xc3\xa9@ex\xc3\xa4mple.org>")
+                                           << QStringLiteral("<café@exämple.org>");
+    QTest::newRow("UTF-8 in References")
+        << QByteArray("References") << QByteArray("<a@example.org> <\xe6\x97\xa5@example.org>")
+        << QStringLiteral("<a@example.org> <日@example.org>");
+    QTest::newRow("UTF-8 in In-Reply-To") << QByteArray("In-Reply-To") << QByteArray("<\xc3\xa9t\xc3\xa9@example.org>")
+                                          << QStringLiteral("<été@example.org>");
+    QTest::newRow("ISO-8859-1 stays ISO-8859-1") << QByteArray("Message-ID") << QByteArray("<caf\xe9@example.org>")
+                                                 << QStringLiteral("<café@example.org>");
+    QTest::newRow("ASCII") << QByteArray("Message-ID") << QByteArray("<a@example.org>")
+                           << QStringLiteral("<a@example.org>");
+}
+
+void StructuredTest::identifierText()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, text);
+    std::unique_ptr<Ostrel::Headers::Base> h(Ostrel::Headers::createHeader(header));
+    QVERIFY(h);
+    h->from7BitString(raw);
+    QCOMPARE(h->asUnicodeString(), text);
 }
 
 void StructuredTest::messageIdWithTwoIdentifiers()
