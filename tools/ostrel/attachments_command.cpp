@@ -84,12 +84,11 @@ int runAttachments(const QStringList &arguments)
     NewFileWriter writer(directory);
     for (Ostrel::Content *node : attachments) {
         const QString path = paths.value(node);
-        const QByteArray bytes = partBytes(node);
-        QString line = listingLine(path, node, bytes.size());
+        QString line = listingLine(path, node, partSize(node));
         if (save) {
             QString written;
             QString error;
-            if (writer.write(safeNameFor(path, node), bytes, written, error)) {
+            if (writer.write(safeNameFor(path, node), partBytes(node), written, error)) {
                 line += QStringLiteral("  -> ") + readableLine(written);
             } else {
                 reportError(error);

@@ -103,4 +103,9 @@ QByteArray partBytes(Ostrel::Content *node)
     return asMessage(node) ? node->encodedContent() : node->encodedBody();
 }
 
+qint64 partSize(Ostrel::Content *node)
+{
+    return isContainer(node) ? partBytes(node).size() : node->decodedSize();
+}
+
 } // namespace OstrelTool

@@ -36,6 +36,8 @@ QVector<Ostrel::Content *> attachmentParts(Ostrel::Message *message);
 // The content of a part: decoded for a single part; a whole message (head and body) for a
 // multipart message; the body as written for a multipart or message/rfc822 part.
 QByteArray partBytes(Ostrel::Content *node);
+// The size of partBytes(), measured without decoding or copying a leaf's body where it can be.
+qint64 partSize(Ostrel::Content *node);
 
 } // namespace OstrelTool
 
