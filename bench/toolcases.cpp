@@ -1,10 +1,11 @@
 // Worst cases of the ostrel command's own work, beside the library's: the
-// JSON of a message of many tiny parts, and saving many attachments of one
-// name. Each runs the code of the command in this process.
+// JSON of a message of many tiny parts, saving many attachments of one
+// name, and the lint of a message of many defects. Each runs the code of the command in this process.
 #include "toolcases.h"
 
 #include "checksupport_p.h"
 
+#include "defectreport.h"
 #include "jsonexport.h"
 #include "jsonwriter.h"
 #include "safefilename.h"
@@ -36,6 +37,18 @@ QByteArray sameNamedAttachments(int n)
         s += "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=\"a.txt\"\n\nx\n";
     }
     return s + "--b--\n";
+}
+
+// A head of n lines whose names hold a space, each name its own: n defects
+// of one kind at n places.
+QByteArray badHeaderNames(int n)
+{
+    QByteArray s = "From: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n";
+    s.reserve(s.size() + 24 * n + 8);
+    for (int i = 0; i < n; ++i) {
+        s += "X Bad " + QByteArray::number(i) + ": value\n";
+    }
+    return s + "\nbody\n";
 }
 
 void parse(Ostrel::Message &message, const QByteArray &input)
@@ -83,6 +96,19 @@ void runSave(const QByteArray &input, int n)
     FUZZ_REQUIRE(path.endsWith(QStringLiteral("/a-%1.txt").arg(n - 1)), path.toUtf8());
 }
 
+// "ostrel lint": one report for each kind and place, each written as its line.
+void runLint(const QByteArray &input, int n)
+{
+    Ostrel::Message message;
+    parse(message, input);
+    const QVector<OstrelTool::DefectReport> reports = OstrelTool::reportDefects(&message);
+    qint64 written = 0;
+    for (const OstrelTool::DefectReport &report : reports) {
+        written += OstrelTool::defectLine(report).size();
+    }
+    FUZZ_REQUIRE(reports.size() >= n && written > qint64(n) * 20, QByteArray::number(reports.size()));
+}
+
 } // namespace
 
 QVector<WorstCase> toolWorstCases()
@@ -90,6 +116,7 @@ QVector<WorstCase> toolWorstCases()
     return {
         { "tool-json-tiny-parts", 400000, &tinyParts, &runJson },
         { "tool-save-same-name", 16000, &sameNamedAttachments, &runSave },
+        { "tool-lint-many-defects", 320000, &badHeaderNames, &runLint },
     };
 }
 
