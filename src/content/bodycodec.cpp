@@ -39,19 +39,6 @@ QTextCodec *codecForWriting(Headers::ContentType *ct)
     return codec;
 }
 
-// Whether a line feed is the one byte 0x0A in the charset: not so in
-// UTF-16 and UTF-32, where a lone byte would break the last character.
-bool lineFeedIsOneByte(const QByteArray &charset)
-{
-    const QTextCodec *codec = Tamber::textCodecForName(charset);
-    if (!codec) {
-        return true;
-    }
-    const QChar lineFeed(QLatin1Char('\n'));
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(&lineFeed, 1, &state) == "\n";
-}
-
 QByteArray decodeBase64Stream(const QByteArray &encoded)
 {
     const Tamber::Codec *codec = Tamber::Codec::codecForName("base64");
@@ -324,9 +311,8 @@ bool ContentPrivate::decodeBodyInPlace(Content *q)
     default:
         break;
     }
-    if (!d->body.endsWith('\n') && lineFeedIsOneByte(q->contentType()->charset())) {
-        d->body = d->body.toByteArray() + '\n';
-    }
+    // Held as decodedContent() returns it: a text that ends without a line
+    // break (a soft line break at the end, RFC 2045 section 6.7) gets none.
     cte->setDecoded(true);
     return true;
 }

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void decodedTextFlags_data();
     void decodedTextFlags();
     void unknownCharsetFallsBackToLocale();
+    void readingTextKeepsDecodedBytes_data();
+    void readingTextKeepsDecodedBytes();
     void decodedTextOfImageIsEmpty();
     void decodedContent_data();
     void decodedContent();
@@ -107,6 +109,38 @@ void BodyCodecTest::unknownCharsetFallsBackToLocale()
     // Text written in the locale's charset is labelled so.
     c->fromUnicodeString(QStringLiteral("other words"));
     QCOMPARE(c->contentType(false)->charset(), QTextCodec::codecForLocale()->name());
+}
+
+void BodyCodecTest::readingTextKeepsDecodedBytes_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("quoted-printable ending in a soft line break")
+        << QByteArray("quoted-printable") << QByteArray("hello\n--b-=\n") << QByteArray("hello\n--b-");
+    QTest::newRow("quoted-printable ending in a line break")
+        << QByteArray("quoted-printable") << QByteArray("hello=\nworld\n") << QByteArray("helloworld\n");
+    QTest::newRow("base64 of text without a final line break")
+        << QByteArray("base64") << QByteArray("aGVsbG8=\n") << QByteArray("hello");
+    QTest::newRow("base64 of text with a final line break")
+        << QByteArray("base64") << QByteArray("aGVsbG8K\n") << QByteArray("hello\n");
+}
+
+void BodyCodecTest::readingTextKeepsDecodedBytes()
+{
+    // Reading the text decodes the body in place; its bytes stay the same,
+    // and so do those read back after writing.
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, decoded);
+    auto c = parsedContent("Content-Type: text/plain\nContent-Transfer-Encoding: " + encoding + "\n\n" + body);
+    QCOMPARE(c->decodedContent(), decoded);
+    const QString text = c->decodedText();
+    QCOMPARE(c->decodedContent(), decoded);
+    c->assemble();
+    auto reread = parsedContent(c->encodedContent());
+    QCOMPARE(reread->decodedContent(), decoded);
+    QCOMPARE(reread->decodedText(), text);
 }
 
 void BodyCodecTest::decodedTextOfImageIsEmpty()

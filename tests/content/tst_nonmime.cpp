@@ -572,7 +572,8 @@ void NonMimeTest::nodeWithUuencodedTextFile()
     QCOMPARE(parts.at(0)->body(), QByteArray("See the notes:\n"));
     QCOMPARE(parts.at(1)->contentType()->mimeType(), QByteArray("text/plain"));
     QCOMPARE(parts.at(1)->contentTransferEncoding()->encoding(), Headers::EncodingBase64);
-    QCOMPARE(parts.at(1)->decodedContent(), notes + '\n');
+    // The file's bytes exactly: no line break is added after its last line.
+    QCOMPARE(parts.at(1)->decodedContent(), notes);
 }
 
 void NonMimeTest::nodeWithYencFile()
