@@ -397,7 +397,8 @@ bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &
     const char *const start = scursor;
 
     Types::AddrSpec addrSpec;
-    if (parseAddrSpec(scursor, send, addrSpec, isCRLF)) {
+    // "@[]" reads as an addr-spec with neither half: that is no address.
+    if (parseAddrSpec(scursor, send, addrSpec, isCRLF) && !(addrSpec.local.isEmpty() && addrSpec.domain.isEmpty())) {
         result.setAddress(addrSpec);
         QString comment;
         if (!parseTrailingNameComment(scursor, send, comment, isCRLF)) {

@@ -29,9 +29,10 @@ QByteArray groupString(const Types::Address &group, const QByteArray &charset)
 {
     QByteArray result = groupDisplayName(group.groupName, charset);
     result += ':';
-    if (!group.members.isEmpty()) {
+    const QByteArray members = mailboxesToWire(group.members, charset);
+    if (!members.isEmpty()) {
         result += ' ';
-        result += mailboxesToWire(group.members, charset);
+        result += members;
     }
     result += ';';
     return result;

@@ -7,11 +7,16 @@ namespace Headers {
 QByteArray mailboxesToWire(const QVector<Types::Mailbox> &mailboxes, const QByteArray &charset)
 {
     QByteArray result;
-    for (int i = 0; i < mailboxes.size(); ++i) {
-        if (i > 0) {
+    for (const Types::Mailbox &mailbox : mailboxes) {
+        // A mailbox of nothing (read from "@[]") writes nothing, and no comma.
+        const QByteArray written = mailbox.as7BitString(charset);
+        if (written.isEmpty()) {
+            continue;
+        }
+        if (!result.isEmpty()) {
             result += ", ";
         }
-        result += mailboxes.at(i).as7BitString(charset);
+        result += written;
     }
     return result;
 }

@@ -103,6 +103,10 @@ void AddressHeadersTest::groupsWriteAndReadBack_data()
         << QByteArray("A: a@example.org;, B: Bob <b@example.org>, c@example.org;, d@example.org")
         << QByteArray("A: a@example.org;, B: Bob <b@example.org>, c@example.org;, d@example.org");
     QTest::newRow("a non-ASCII group name") << QByteArray("=?utf-8?q?Gr=C3=BCn?=: a@example.org;") << QByteArray();
+    // "@[]" holds no address half: it writes nothing, and no separator.
+    QTest::newRow("a group of an empty address") << QByteArray("g: @[] ;") << QByteArray("g:;");
+    QTest::newRow("an empty address among members") << QByteArray("g:@[], a@example.org;")
+                                                    << QByteArray("g: a@example.org;");
 }
 
 void AddressHeadersTest::groupsWriteAndReadBack()
