@@ -324,6 +324,7 @@ public:
                 return QStringLiteral("the RFC 2231 value %1 names no charset; it was read as ISO-8859-1")
                     .arg(quotedExcerpt(value.constBegin(), value.constEnd()));
             });
+            m_textCodec = nullptr; // not the charset of an earlier parameter
             return value;
         }
         m_charset = value.left(firstQuote);

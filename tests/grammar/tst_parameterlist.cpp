@@ -156,6 +156,9 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("a stateful charset across sections")
         << QByteArray("; name*0*=iso-2022-jp''%1B%24B%46; name*1*=%7C%1B%28B") << true << params({{"name", "日"}})
         << QByteArray("iso-2022-jp") << QString();
+    QTest::newRow("no charset after another parameter's")
+        << QByteArray("; a*=utf-8''x; name*=foo%20") << true << params({{"a", "x"}, {"name", "foo%20"}})
+        << QByteArray("utf-8") << QStringLiteral("No charset in extended-initial-value.");
     QTest::newRow("empty list") << QByteArray() << true << ParameterMap() << QByteArray() << QString();
 }
 
