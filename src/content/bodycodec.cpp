@@ -326,7 +326,7 @@ QString Content::decodedText(bool trimText, bool removeTrailingNewlines)
     Headers::ContentType *ct = contentType(true);
     const QByteArray body = d->body.view();
     QString text = hasDefaultCharset(ct) && hasEightBitBytes(body) ? decodeUndeclaredEightBitText(body)
-                                                                   : codecForReading(ct)->toUnicode(body);
+                                                                   : Tamber::toUnicode(codecForReading(ct), body);
 
     if (trimText) {
         int end = text.size();

@@ -6,6 +6,7 @@
 
 #include "foundation/charsetcache_p.h"
 #include "foundation/logging_p.h"
+#include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
 namespace Ostrel {
@@ -21,12 +22,7 @@ bool hasDefaultCharset(const Headers::ContentType *type)
 
 bool hasEightBitBytes(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
+    return !Tamber::isAscii(bytes.constData(), bytes.constData() + bytes.size());
 }
 
 QString decodeUndeclaredEightBitText(const QByteArray &body)

@@ -228,7 +228,7 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
     }
     usedCS = internCharsetName(chosenCharset);
 
-    result = textCodec->toUnicode(decodeTransferEncoding(codec, textStart, textEnd));
+    result = Tamber::toUnicode(textCodec, decodeTransferEncoding(codec, textStart, textEnd));
     language = wordLanguage;
     return EncodedWordResult::Decoded;
 }

@@ -22,16 +22,6 @@ bool isAllFoldingSpace(const char *begin, const char *end)
     return true;
 }
 
-bool hasEightBitBytes(const char *begin, const char *end)
-{
-    for (const char *p = begin; p != end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
-
 
 // encoded-word = "=?" charset "?" encoding "?" encoded-text "?="
 // (RFC 2047 section 2; RFC 2231 section 5 adds "*" language to charset).
@@ -289,7 +279,7 @@ private:
     void flushWords()
     {
         if (!m_wordBytes.isEmpty()) {
-            m_result += m_wordCodec->toUnicode(m_wordBytes);
+            m_result += toUnicode(m_wordCodec, m_wordBytes);
             m_wordBytes.clear();
         }
     }
@@ -300,7 +290,7 @@ private:
             return;
         }
         const int length = int(end - begin);
-        if (!hasEightBitBytes(begin, end)) {
+        if (isAscii(begin, end)) {
             m_result += QLatin1String(begin, length);
             return;
         }

@@ -28,6 +28,10 @@ void uudecode(const QByteArray &in, QByteArray &out);
 int utf8SequenceLength(const char *begin, const char *end);
 bool isValidUtf8(const char *begin, const char *end);
 
+// The first byte of [begin, end) at 0x80 or above, or end; whether there is none.
+const char *firstNonAscii(const char *begin, const char *end);
+bool isAscii(const char *begin, const char *end);
+
 // How an RFC 2047 encoded-word is broken.
 enum class EncodedWordFault {
     None,

@@ -3,6 +3,7 @@
 #define OSTREL_TAMBER_TEXTCODECS_P_H
 
 #include <QByteArray>
+#include <QString>
 
 class QTextCodec;
 
@@ -19,6 +20,27 @@ namespace Tamber {
  * names, so hostile input cannot make it large.
  */
 QTextCodec *textCodecForName(const QByteArray &name);
+
+/**
+ * Whether @p codec reads every byte below 0x80 as the US-ASCII character
+ * of that value, whatever stands around it: the ISO 8859 and Windows
+ * charsets, KOI8, UTF-8 and the EUC, GB and Big5 families, but not the
+ * stateful ISO-2022 charsets, HZ or UTF-7 (where "ESC", "~" and "+" switch
+ * modes), nor Shift_JIS as Qt reads it, UTF-16 or the EBCDIC pages.
+ */
+bool keepsAsciiAsIs(QTextCodec *codec);
+
+/**
+ * What codec->toUnicode() returns for the @p size bytes at @p data; text
+ * of US-ASCII bytes in a charset that keeps them as they are becomes a
+ * string through Latin-1, without the codec's own converter (ICU's, for
+ * most charsets, which costs several instructions a byte).
+ */
+QString toUnicode(QTextCodec *codec, const char *data, int size);
+inline QString toUnicode(QTextCodec *codec, const QByteArray &bytes)
+{
+    return toUnicode(codec, bytes.constData(), bytes.size());
+}
 
 } // namespace Tamber
 

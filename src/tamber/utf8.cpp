@@ -52,7 +52,8 @@ int utf8SequenceLength(const char *begin, const char *end)
 
 bool isValidUtf8(const char *begin, const char *end)
 {
-    while (begin != end) {
+    // ASCII runs are skipped many bytes at a time.
+    while ((begin = firstNonAscii(begin, end)) != end) {
         const int length = utf8SequenceLength(begin, end);
         if (length == 0) {
             return false;

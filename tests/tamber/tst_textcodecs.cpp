@@ -1,5 +1,6 @@
 // Every charset the text codecs must know, under either Qt: the Qt 5 build
 // takes QTextCodec from QtCore, the Qt 6 build from Core5Compat.
+#include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
 #include <ostrel/content.h>
@@ -29,6 +30,9 @@ private Q_SLOTS:
     void codecDecodesAndEncodes();
     void bodyDecodesInCharset_data() { addCharsetRows(); }
     void bodyDecodesInCharset();
+    void firstNonAsciiAtEveryOffset();
+    void asciiTextReadsAsTheCodecReadsIt_data();
+    void asciiTextReadsAsTheCodecReadsIt();
 
 private:
     static void addCharsetRows();
@@ -152,6 +156,67 @@ void TextCodecsTest::bodyDecodesInCharset()
                        + "\nContent-Transfer-Encoding: base64\n\n" + encoded.toBase64() + "\n");
     content.parse();
     QCOMPARE(content.decodedText(), text);
+}
+
+// The scan reads 64, 16 and 8 bytes a step: one byte of 0x80 or above at
+// each offset of inputs of every length up to three wide steps, starting
+// at each alignment, is found where it stands, and nothing else is.
+void TextCodecsTest::firstNonAsciiAtEveryOffset()
+{
+    QByteArray buffer(8 + 3 * 64 + 8, 'a');
+    for (int start = 0; start < 8; ++start) {
+        for (int length = 0; length <= 3 * 64; ++length) {
+            const char *const begin = buffer.constData() + start;
+            const char *const end = begin + length;
+            QCOMPARE(Tamber::firstNonAscii(begin, end), end);
+            QVERIFY(Tamber::isAscii(begin, end));
+            for (int at = 0; at < length; ++at) {
+                for (const char high : {char(0x80), char(0xFF)}) {
+                    buffer[start + at] = high;
+                    QCOMPARE(Tamber::firstNonAscii(begin, end) - begin, qptrdiff(at));
+                    QVERIFY(!Tamber::isAscii(begin, end));
+                }
+                buffer[start + at] = 0x7F;
+                QCOMPARE(Tamber::firstNonAscii(begin, end), end);
+                buffer[start + at] = 'a';
+            }
+        }
+    }
+}
+
+// Every codec Qt knows, on every ASCII byte and on texts where ASCII bytes
+// switch the modes of stateful charsets: the Latin-1 path gives exactly
+// what the codec gives, or is not taken.
+void TextCodecsTest::asciiTextReadsAsTheCodecReadsIt_data()
+{
+    QTest::addColumn<int>("mib");
+    const QList<int> mibs = QTextCodec::availableMibs();
+    for (const int mib : mibs) {
+        QTextCodec *const codec = QTextCodec::codecForMib(mib);
+        QTest::newRow(codec->name().constData()) << mib;
+    }
+}
+
+void TextCodecsTest::asciiTextReadsAsTheCodecReadsIt()
+{
+    QFETCH(int, mib);
+    QTextCodec *const codec = QTextCodec::codecForMib(mib);
+    QByteArray everyByte;
+    for (int byte = 0; byte < 0x80; ++byte) {
+        everyByte += char(byte);
+    }
+    const QByteArray texts[] = {
+        everyByte,
+        QByteArrayLiteral("plain text\n"),
+        QByteArrayLiteral("\x1b$B$3$s\x1b(B after an ISO-2022 escape"),
+        QByteArrayLiteral("~{<:Ky2;S{#,~} between HZ shifts"),
+        QByteArrayLiteral("Hi Mom -+Jjo--! in UTF-7"),
+        QByteArrayLiteral("a yen or a backslash: \\ and a tilde: ~"),
+    };
+    for (const QByteArray &text : texts) {
+        QCOMPARE(Tamber::toUnicode(codec, text), codec->toUnicode(text));
+    }
+    QCOMPARE(Tamber::toUnicode(codec, QByteArray()).isNull(), codec->toUnicode(QByteArray()).isNull());
 }
 
 QTEST_GUILESS_MAIN(TextCodecsTest)
