@@ -36,6 +36,8 @@ public:
 
 private:
     void gather(const QByteArray &data);
+    void countByte(const unsigned char *p, int i, quint32 &lineLength);
+    void endLine(const unsigned char *p, int i, quint32 &lineLength);
 
     quint32 m_nul = 0;
     quint32 m_control = 0;

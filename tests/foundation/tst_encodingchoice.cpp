@@ -20,6 +20,37 @@ QByteArray lines(const QByteArray &line, int count, const QByteArray &end = "\n"
     return result;
 }
 
+// The counts byte by byte, as RFC 2045 section 6 and RFC 5322 section 2.3
+// class them, for comparison with the counts taken many bytes at a time.
+struct Counts {
+    quint32 nul = 0, control = 0, cr = 0, lf = 0, crlf = 0, printable = 0, eightBit = 0, longest = 0;
+};
+
+Counts countBytes(const QByteArray &data)
+{
+    Counts counts;
+    quint32 line = 0;
+    for (int i = 0; i < data.size(); ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c == '\n') {
+            ++counts.lf;
+            const bool afterCr = i > 0 && data[i - 1] == '\r';
+            counts.crlf += afterCr;
+            counts.longest = qMax(counts.longest, line - afterCr);
+            line = 0;
+            continue;
+        }
+        ++line;
+        counts.nul += c == 0;
+        counts.cr += c == '\r';
+        counts.eightBit += c >= 0x80;
+        counts.printable += c == '\t' || (c >= 0x20 && c <= 0x7E);
+        counts.control += c != 0 && c != '\r' && c != '\t' && (c < 0x20 || c == 0x7F);
+    }
+    counts.longest = qMax(counts.longest, line);
+    return counts;
+}
+
 } // namespace
 
 class EncodingChoiceTest : public QObject
@@ -29,6 +60,7 @@ private Q_SLOTS:
     void encodingsForData_data();
     void encodingsForData();
     void statistics();
+    void statisticsOfEveryByteAtEveryOffset();
     void nameForEncoding_data();
     void nameForEncoding();
 };
@@ -92,6 +124,35 @@ void EncodingChoiceTest::statistics()
     const ByteStatistics crlf(QByteArray("abc\r\nde"));
     QCOMPARE(crlf.longestLine(), 3u); // the CR of CR LF is not part of the line
     QCOMPARE(crlf.kind(), ByteStatistics::Text7Bit);
+}
+
+// Text of printable bytes and line feeds is counted sixteen bytes at a
+// time: every kind of byte, and CR LF across the edge of a step, at every
+// offset of inputs over three steps long, counts as it does byte by byte.
+void EncodingChoiceTest::statisticsOfEveryByteAtEveryOffset()
+{
+    const QByteArray inserts[] = {"\n", "\r", "\r\n", QByteArray(1, '\0'), "\x01", "\x1f", "\t",
+                                  " ",  "~",  "\x7f", "\x80", "\xff"};
+    QByteArray text;
+    for (int i = 0; i < 52; ++i) {
+        text += i % 9 == 8 ? '\n' : char('a' + i % 26);
+    }
+    for (const QByteArray &insert : inserts) {
+        for (int at = 0; at <= text.size(); ++at) {
+            const QByteArray data = text.left(at) + insert + text.mid(at);
+            const ByteStatistics s(data);
+            const Counts expected = countBytes(data);
+            QCOMPARE(s.nulCount(), expected.nul);
+            QCOMPARE(s.controlCount(), expected.control);
+            QCOMPARE(s.crCount(), expected.cr);
+            QCOMPARE(s.lfCount(), expected.lf);
+            QCOMPARE(s.crlfCount(), expected.crlf);
+            QCOMPARE(s.printableCount(), expected.printable);
+            QCOMPARE(s.eightBitCount(), expected.eightBit);
+            QCOMPARE(s.longestLine(), expected.longest);
+            QCOMPARE(s.total(), quint32(data.size()));
+        }
+    }
 }
 
 void EncodingChoiceTest::nameForEncoding_data()
