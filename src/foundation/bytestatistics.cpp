@@ -81,12 +81,14 @@ void ByteStatistics::gather(const QByteArray &data)
             }
             continue;
         }
-        m_printable += quint32(qPopulationCount(printable));
+        // every byte that is no line feed is printable
+        m_printable += 16;
         int lineStart = 0;
         for (quint32 rest = lineFeeds; rest != 0; rest &= rest - 1) {
             const int at = int(qCountTrailingZeroBits(rest));
             lineLength += quint32(at - lineStart);
             endLine(p, i + at, lineLength);
+            --m_printable;
             lineStart = at + 1;
         }
         lineLength += quint32(16 - lineStart);
