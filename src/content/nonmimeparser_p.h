@@ -27,7 +27,8 @@ QByteArray typeFromFileName(const QByteArray &name);
 /**
  * The first index at or after @p from where the @p length bytes at @p needle
  * occur in bytes[0, size), or -1 (what QByteArray::indexOf finds, through
- * memchr for the first byte instead of a hash over every byte).
+ * a vector search for the first and last bytes of the needle instead of a
+ * hash over every byte).
  */
 int indexOfBytes(const char *bytes, int size, int from, const char *needle, int length);
 

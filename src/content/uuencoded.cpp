@@ -54,6 +54,50 @@ int findBeginPattern(const QByteArray &source, int from, int limit)
     return -1;
 }
 
+// The lines of a block that starts at dataStart, up to its end line (the
+// first line "end..." after the begin line), or as far as they are needed.
+struct BlockShape {
+    int lines = 0;
+    int fullLines = 0;
+    int endLine = -1; // the line feed before "end", or -1 when none was found
+
+    int shortLines() const { return lines - fullLines; }
+};
+
+bool isEndLineAt(const char *bytes, int size, int lineFeed)
+{
+    return size - lineFeed >= 4 && std::memcmp(bytes + lineFeed, "\nend", 4) == 0;
+}
+
+BlockShape readBlockShape(const QByteArray &source, int dataStart)
+{
+    BlockShape shape;
+    const char *const bytes = source.constData();
+    const int size = source.size();
+    // the line feed that ends the begin line may precede the end line itself
+    if (dataStart > 0 && isEndLineAt(bytes, size, dataStart - 1)) {
+        shape.endLine = dataStart - 1;
+        return shape;
+    }
+    for (int i = dataStart; i < size && shape.shortLines() <= maximumShortLines; ++i) {
+        const void *lineFeed = std::memchr(bytes + i, '\n', static_cast<size_t>(size - i));
+        if (!lineFeed) {
+            break;
+        }
+        i = static_cast<int>(static_cast<const char *>(lineFeed) - bytes);
+        if (isEndLineAt(bytes, size, i)) {
+            shape.endLine = i;
+            break;
+        }
+        ++shape.lines;
+        if (i + 1 < size && bytes[i + 1] == fullLineMark) {
+            ++shape.fullLines;
+            ++i;
+        }
+    }
+    return shape;
+}
+
 bool startsLine(const QByteArray &source, int at)
 {
     return at == 0 || source.at(at - 1) == '\n';
@@ -88,11 +132,16 @@ bool UUEncoded::parse()
         }
         const int blockStart = hasBeginLine ? match : pos;
 
-        int endPos = indexOfBytes(source.constData(), source.size(), dataStart > 0 ? dataStart - 1 : 0, "\nend", 4);
-        const bool hasEnd = endPos >= 0;
-        if (!hasEnd) {
-            endPos = source.size();
+        // One walk over the block's lines finds its end line and takes its
+        // shape. The count of short lines never falls, so once it is over
+        // the maximum the block is refused without reading the rest, nor
+        // looking further for its end.
+        const BlockShape shape = readBlockShape(source, dataStart);
+        if (shape.shortLines() > maximumShortLines) {
+            break;
         }
+        const bool hasEnd = shape.endLine >= 0;
+        const int endPos = hasEnd ? shape.endLine : source.size();
 
         const bool isPiece = !hasBeginLine || !hasEnd;
         if (isPiece && !firstPass) {
@@ -100,25 +149,7 @@ bool UUEncoded::parse()
         }
 
         // Decide on the block from its shape alone; decoding is left to the codec.
-        // The count of short lines never falls, so once it is over the
-        // maximum the block is refused without reading the rest.
-        int lines = 0;
-        int fullLines = 0;
-        const char *const bytes = source.constData();
-        for (int i = dataStart; i < endPos && lines - fullLines <= maximumShortLines; ++i) {
-            const void *lineFeed = std::memchr(bytes + i, '\n', static_cast<size_t>(endPos - i));
-            if (!lineFeed) {
-                break;
-            }
-            i = static_cast<int>(static_cast<const char *>(lineFeed) - bytes);
-            ++lines;
-            if (i + 1 < endPos && bytes[i + 1] == fullLineMark) {
-                ++fullLines;
-                ++i;
-            }
-        }
-        if ((isPiece && fullLines < minimumFullLinesOfPiece) || fullLines == 0
-            || lines - fullLines > maximumShortLines) {
+        if ((isPiece && shape.fullLines < minimumFullLinesOfPiece) || shape.fullLines == 0) {
             break;
         }
 

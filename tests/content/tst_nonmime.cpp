@@ -123,6 +123,7 @@ class NonMimeTest : public QObject
 private Q_SLOTS:
     void typeFromFileName_data();
     void typeFromFileName();
+    void indexOfBytesAtEveryOffset();
     void readYencNumber_data();
     void readYencNumber();
 
@@ -191,6 +192,35 @@ void NonMimeTest::typeFromFileName()
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, type);
     QCOMPARE(Parser::typeFromFileName(name), type);
+}
+
+// The search steps sixteen positions at a time, comparing the first and
+// the last byte of the needle: each needle at every offset of inputs over
+// three steps long, beside partial matches of either end, is found first
+// where it stands, from every start, and not past the end.
+void NonMimeTest::indexOfBytesAtEveryOffset()
+{
+    const QByteArray needles[] = {"\nend", "begin ", "=ybegin ", "ab"};
+    for (const QByteArray &needle : needles) {
+        // look-alikes: the first byte, the last byte, and all but the last
+        QByteArray text;
+        while (text.size() < 56) {
+            text += needle.left(1) + "x" + needle.right(1) + needle.left(needle.size() - 1) + "y";
+        }
+        QCOMPARE(text.indexOf(needle), -1);
+        for (int at = 0; at <= text.size(); ++at) {
+            const QByteArray data = text.left(at) + needle + text.mid(at);
+            for (int from = 0; from <= at + 1; ++from) {
+                const int expected = data.indexOf(needle, from);
+                QCOMPARE(Parser::indexOfBytes(data.constData(), data.size(), from, needle.constData(), needle.size()),
+                         expected);
+            }
+            // a needle cut by the end of the range is not found
+            QCOMPARE(Parser::indexOfBytes(data.constData(), at + needle.size() - 1, 0, needle.constData(),
+                                          needle.size()),
+                     -1);
+        }
+    }
 }
 
 void NonMimeTest::readYencNumber_data()
