@@ -113,7 +113,9 @@ std::shared_ptr<Ostrel::Message> parseMessage(const QByteArray &raw)
 
 void OstrelHarness::keep(std::string &&message)
 {
-    m_messages.append(QByteArray(message.data(), static_cast<int>(message.size())));
+    m_sources.push_back(std::move(message));
+    const std::string &source = m_sources.back();
+    m_messages.append(QByteArray::fromRawData(source.data(), static_cast<int>(source.size())));
 }
 
 CorpusHarness::Tree OstrelHarness::run(Workload workload, std::size_t index, Counters &counters)

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <deque>
+#include <string>
+
 namespace OstrelBench {
 
 /** The corpus workloads through the public API of the library. */
@@ -20,6 +23,9 @@ public:
                             CorpusHarness::Counters &counters) override;
 
 private:
+    // The loaded files, and arrays over their bytes (no second copy, as the
+    // peers keep theirs); a deque moves none of its strings as it grows.
+    std::deque<std::string> m_sources;
     QVector<QByteArray> m_messages;
 };
 
