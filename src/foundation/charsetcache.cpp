@@ -116,8 +116,9 @@ QByteArray internCharsetName(const QByteArray &name)
 
 QByteArray defaultCharsetName()
 {
-    static const QByteArray latin1 = QByteArrayLiteral("ISO-8859-1");
-    return internCharsetName(latin1);
+    // Interned once: the cache never drops a name, and every header asks.
+    static const QByteArray latin1 = internCharsetName(QByteArrayLiteral("ISO-8859-1"));
+    return latin1;
 }
 
 } // namespace Ostrel
