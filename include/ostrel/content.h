@@ -413,9 +413,14 @@ T *Content::header(bool create)
     // Another class may carry the same name: a Headers::Generic made by a
     // program, or one read from a line whose name holds a NUL byte after
     // the known name. Only an object of class T is handed out as a T.
+    // A name of another first letter (ASCII or Latin-1, in either case) is
+    // passed over without a comparison of the whole name; a Headers::Generic
+    // without a name has none.
+    const char *const wanted = T::staticType();
     const QVector<Headers::Base *> all = headers();
     for (Headers::Base *h : all) {
-        if (h->is(T::staticType())) {
+        const char *const name = h->type();
+        if (name == wanted || (name && (name[0] | 0x20) == (wanted[0] | 0x20) && h->is(wanted))) {
             if (T *typed = dynamic_cast<T *>(h)) {
                 return typed;
             }

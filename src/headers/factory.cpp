@@ -12,6 +12,7 @@ using HeaderMaker = Base *(*)();
 
 struct FactoryEntry {
     const char *name;
+    int length;
     HeaderMaker make;
 };
 
@@ -21,10 +22,10 @@ Base *makeHeader()
     return new T; // handed to the caller, who owns it
 }
 
-#define OSTREL_FACTORY_ENTRY(Class) { Class::staticType(), &makeHeader<Class> }
+#define OSTREL_FACTORY_ENTRY(Class) { Class::staticType(), int(std::strlen(Class::staticType())), &makeHeader<Class> }
 
 // The groups in the order in which candidates are tried; each ends with a null name.
-const FactoryEntry groupB[] = { OSTREL_FACTORY_ENTRY(Bcc), { nullptr, nullptr } };
+const FactoryEntry groupB[] = { OSTREL_FACTORY_ENTRY(Bcc), { nullptr, 0, nullptr } };
 const FactoryEntry groupC[] = {
     OSTREL_FACTORY_ENTRY(Cc),
     OSTREL_FACTORY_ENTRY(ContentDescription),
@@ -34,35 +35,35 @@ const FactoryEntry groupC[] = {
     OSTREL_FACTORY_ENTRY(ContentTransferEncoding),
     OSTREL_FACTORY_ENTRY(ContentType),
     OSTREL_FACTORY_ENTRY(Control),
-    { nullptr, nullptr },
+    { nullptr, 0, nullptr },
 };
-const FactoryEntry groupD[] = { OSTREL_FACTORY_ENTRY(Date), { nullptr, nullptr } };
-const FactoryEntry groupF[] = { OSTREL_FACTORY_ENTRY(FollowUpTo), OSTREL_FACTORY_ENTRY(From), { nullptr, nullptr } };
-const FactoryEntry groupI[] = { OSTREL_FACTORY_ENTRY(InReplyTo), { nullptr, nullptr } };
-const FactoryEntry groupK[] = { OSTREL_FACTORY_ENTRY(Keywords), { nullptr, nullptr } };
-const FactoryEntry groupL[] = { OSTREL_FACTORY_ENTRY(Lines), { nullptr, nullptr } };
+const FactoryEntry groupD[] = { OSTREL_FACTORY_ENTRY(Date), { nullptr, 0, nullptr } };
+const FactoryEntry groupF[] = { OSTREL_FACTORY_ENTRY(FollowUpTo), OSTREL_FACTORY_ENTRY(From), { nullptr, 0, nullptr } };
+const FactoryEntry groupI[] = { OSTREL_FACTORY_ENTRY(InReplyTo), { nullptr, 0, nullptr } };
+const FactoryEntry groupK[] = { OSTREL_FACTORY_ENTRY(Keywords), { nullptr, 0, nullptr } };
+const FactoryEntry groupL[] = { OSTREL_FACTORY_ENTRY(Lines), { nullptr, 0, nullptr } };
 const FactoryEntry groupM[] = {
     OSTREL_FACTORY_ENTRY(MailCopiesTo),
     OSTREL_FACTORY_ENTRY(MessageID),
     OSTREL_FACTORY_ENTRY(MIMEVersion),
-    { nullptr, nullptr },
+    { nullptr, 0, nullptr },
 };
-const FactoryEntry groupN[] = { OSTREL_FACTORY_ENTRY(Newsgroups), { nullptr, nullptr } };
-const FactoryEntry groupO[] = { OSTREL_FACTORY_ENTRY(Organization), { nullptr, nullptr } };
+const FactoryEntry groupN[] = { OSTREL_FACTORY_ENTRY(Newsgroups), { nullptr, 0, nullptr } };
+const FactoryEntry groupO[] = { OSTREL_FACTORY_ENTRY(Organization), { nullptr, 0, nullptr } };
 const FactoryEntry groupR[] = {
     OSTREL_FACTORY_ENTRY(References),
     OSTREL_FACTORY_ENTRY(ReplyTo),
     OSTREL_FACTORY_ENTRY(ReturnPath),
-    { nullptr, nullptr },
+    { nullptr, 0, nullptr },
 };
 const FactoryEntry groupS[] = {
     OSTREL_FACTORY_ENTRY(Sender),
     OSTREL_FACTORY_ENTRY(Subject),
     OSTREL_FACTORY_ENTRY(Supersedes),
-    { nullptr, nullptr },
+    { nullptr, 0, nullptr },
 };
-const FactoryEntry groupT[] = { OSTREL_FACTORY_ENTRY(To), { nullptr, nullptr } };
-const FactoryEntry groupU[] = { OSTREL_FACTORY_ENTRY(UserAgent), { nullptr, nullptr } };
+const FactoryEntry groupT[] = { OSTREL_FACTORY_ENTRY(To), { nullptr, 0, nullptr } };
+const FactoryEntry groupU[] = { OSTREL_FACTORY_ENTRY(UserAgent), { nullptr, 0, nullptr } };
 
 const FactoryEntry *groupFor(char first)
 {
@@ -85,12 +86,26 @@ const FactoryEntry *groupFor(char first)
     }
 }
 
-// The whole name must match, ignoring case: neither a prefix of a
-// candidate nor a candidate followed by more characters.
-bool nameMatches(const char *name, int len, const char *candidate)
+inline char asciiLower(char c)
 {
-    const int candidateLength = static_cast<int>(std::strlen(candidate));
-    return len == candidateLength && qstrnicmp(name, candidate, static_cast<uint>(len)) == 0;
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// The whole name must match, ignoring case: neither a prefix of a
+// candidate nor a candidate followed by more characters. The candidates
+// are ASCII, so folding the ASCII letters alone finds what qstrnicmp's
+// Latin-1 folding would.
+bool nameMatches(const char *name, int len, const FactoryEntry &candidate)
+{
+    if (len != candidate.length) {
+        return false;
+    }
+    for (int i = 0; i < len; ++i) {
+        if (asciiLower(name[i]) != asciiLower(candidate.name[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -105,7 +120,7 @@ Base *createHeader(const char *type, int len)
     len = static_cast<int>(qstrnlen(type, static_cast<uint>(len)));
     const FactoryEntry *group = groupFor(type[0]);
     for (; group && group->name; ++group) {
-        if (nameMatches(type, len, group->name)) {
+        if (nameMatches(type, len, *group)) {
             return group->make();
         }
     }
