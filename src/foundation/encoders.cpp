@@ -291,8 +291,36 @@ QByteArray joinedWords(const QList<QByteArray> &words)
 
 } // namespace
 
+namespace {
+
+// Printable ASCII and HT without the "=?" of an encoded-word: text that
+// goes out as it stands, in any charset that writes ASCII as ASCII.
+bool isPlainAsciiText(const QString &text)
+{
+    ushort previous = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t') || u >= 0x7F || (u == '?' && previous == '=')) {
+            return false;
+        }
+        previous = u;
+    }
+    return true;
+}
+
+bool writesAsciiAsIs(const QByteArray &charset)
+{
+    QTextCodec *const codec = Tamber::textCodecForName(charset);
+    return codec && Tamber::keepsAsciiAsIs(codec);
+}
+
+} // namespace
+
 QByteArray toEncodedWords(const QString &input, const QByteArray &charset, bool addressHeader, bool allow8Bit)
 {
+    if (!addressHeader && isPlainAsciiText(input) && writesAsciiAsIs(charset)) {
+        return input.toLatin1();
+    }
     const QString text = withLoneSurrogatesReplaced(input);
     const ConvertedText converted = convertForHeader(text, charset);
     const QByteArray &bytes = converted.bytes;

@@ -24,6 +24,56 @@ Date::~Date()
 
 OSTREL_HEADER_TYPE(Date, "Date")
 
+namespace {
+
+void appendDigits(QByteArray &out, int value, int digits)
+{
+    char buffer[4];
+    for (int i = digits - 1; i >= 0; --i) {
+        buffer[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buffer, digits);
+}
+
+// date-time = day-of-week "," SP day SP month SP year SP hour ":" minute ":"
+// second SP zone (RFC 5322 section 3.3), in English whatever the locale, as
+// "ddd, " and Qt::RFC2822Date write it. Years outside 1 to 9999 and offsets
+// of odd seconds are left to Qt (false).
+bool appendDateTime(QByteArray &out, const QDateTime &dateTime)
+{
+    static const char dayNames[7][4] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char monthNames[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const int offset = dateTime.offsetFromUtc();
+    if (date.year() < 1 || date.year() > 9999 || offset % 60 != 0 || qAbs(offset) >= 100 * 3600) {
+        return false;
+    }
+    out.reserve(out.size() + 31);
+    out.append(dayNames[date.dayOfWeek() - 1], 3);
+    out.append(", ", 2);
+    appendDigits(out, date.day(), 2);
+    out.append(' ');
+    out.append(monthNames[date.month() - 1], 3);
+    out.append(' ');
+    appendDigits(out, date.year(), 4);
+    out.append(' ');
+    appendDigits(out, time.hour(), 2);
+    out.append(':');
+    appendDigits(out, time.minute(), 2);
+    out.append(':');
+    appendDigits(out, time.second(), 2);
+    out.append(offset < 0 ? " -" : " +", 2);
+    const int minutes = qAbs(offset) / 60;
+    appendDigits(out, minutes / 60, 2);
+    appendDigits(out, minutes % 60, 2);
+    return true;
+}
+
+} // namespace
+
 // date-time = [ day-of-week "," ] date FWS time [CFWS]; the offset is the
 // one the value carries.
 QByteArray Date::as7BitString(bool withHeaderType) const
@@ -41,8 +91,10 @@ QByteArray Date::as7BitString(bool withHeaderType) const
     if (!d->dateTime.isValid()) {
         return result + d->unread;
     }
-    result += QLocale::c().toString(d->dateTime, QStringLiteral("ddd, ")).toLatin1();
-    result += d->dateTime.toString(Qt::RFC2822Date).toLatin1();
+    if (!appendDateTime(result, d->dateTime)) {
+        result += QLocale::c().toString(d->dateTime, QStringLiteral("ddd, ")).toLatin1();
+        result += d->dateTime.toString(Qt::RFC2822Date).toLatin1();
+    }
     return result;
 }
 

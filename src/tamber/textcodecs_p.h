@@ -23,7 +23,8 @@ QTextCodec *textCodecForName(const QByteArray &name);
 
 /**
  * Whether @p codec reads every byte below 0x80 as the US-ASCII character
- * of that value, whatever stands around it: the ISO 8859 and Windows
+ * of that value, whatever stands around it, and writes each such character
+ * as that byte: the ISO 8859 and Windows
  * charsets, KOI8, UTF-8 and the EUC, GB and Big5 families, but not the
  * stateful ISO-2022 charsets, HZ or UTF-7 (where "ESC", "~" and "+" switch
  * modes), nor Shift_JIS as Qt reads it, UTF-16 or the EBCDIC pages.

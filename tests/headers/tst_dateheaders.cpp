@@ -3,6 +3,8 @@
 
 #include <ostrel/headers.h>
 
+#include <QLocale>
+
 
 using namespace Ostrel::Headers;
 
@@ -13,6 +15,7 @@ class DateHeadersTest : public QObject
 private Q_SLOTS:
     void dateWrittenWithItsOffset_data();
     void dateWrittenWithItsOffset();
+    void dateWrittenAsQtWritesIt();
     void dateRoundTrip();
     void newDateIsEmpty();
     void ageInDays();
@@ -52,6 +55,30 @@ void DateHeadersTest::dateWrittenWithItsOffset()
     h.setDateTime(dateTime);
     QVERIFY(!h.isEmpty());
     QCOMPARE(h.as7BitString(true), written);
+}
+
+// The writer's own formatter against Qt's, in the C locale: every day of
+// a leap year (every weekday and month), years of fewer digits, and
+// offsets east and west, whole hours and not.
+void DateHeadersTest::dateWrittenAsQtWritesIt()
+{
+    const int offsets[] = {0, 3600, -3600, 19800, -(9 * 3600 + 30 * 60), 14 * 3600, -12 * 3600, 45 * 60};
+    const QDate days[] = {QDate(2024, 1, 1), QDate(999, 7, 4), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1970, 1, 1)};
+    for (const QDate &first : days) {
+        for (int day = 0; day < 366; ++day) {
+            const QDate date = first.addDays(day);
+            if (date.year() > 9999) {
+                break;
+            }
+            const int offset = offsets[day % (sizeof offsets / sizeof *offsets)];
+            const QDateTime dateTime(date, QTime(day % 24, (day * 7) % 60, (day * 13) % 60), Qt::OffsetFromUTC, offset);
+            const QByteArray qtWritten = QLocale::c().toString(dateTime, QStringLiteral("ddd, ")).toLatin1()
+                + dateTime.toString(Qt::RFC2822Date).toLatin1();
+            Date h;
+            h.setDateTime(dateTime);
+            QCOMPARE(h.as7BitString(false), qtWritten);
+        }
+    }
 }
 
 void DateHeadersTest::dateRoundTrip()

@@ -217,6 +217,11 @@ void TextCodecsTest::asciiTextReadsAsTheCodecReadsIt()
         QCOMPARE(Tamber::toUnicode(codec, text), codec->toUnicode(text));
     }
     QCOMPARE(Tamber::toUnicode(codec, QByteArray()).isNull(), codec->toUnicode(QByteArray()).isNull());
+    // The writers rely on the other direction too: ASCII text is written as its bytes.
+    if (Tamber::keepsAsciiAsIs(codec)) {
+        const std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        QCOMPARE(encoder->fromUnicode(QString::fromLatin1(everyByte.constData(), everyByte.size())), everyByte);
+    }
 }
 
 QTEST_GUILESS_MAIN(TextCodecsTest)
