@@ -10,6 +10,12 @@
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Ostrel {
 
 namespace {
@@ -40,6 +46,47 @@ struct Base64Classes {
 };
 
 constexpr Base64Classes base64Classes;
+
+#if defined(__x86_64__) || defined(__i386__)
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// The 32 bytes at @p p as a mask of the base64 characters and one of the
+// line feeds (the bytes nearly every base64 body holds, up to its padding).
+__attribute__((target("avx2"))) inline void classifyBase64Avx2(const char *p, quint32 &characters, quint32 &lineFeeds)
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    // signed comparisons: the bytes from 0x80 up are negative, in no range
+    const __m256i folded = _mm256_or_si256(bytes, _mm256_set1_epi8(0x20)); // a letter folded to lower case
+    const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi8(folded, _mm256_set1_epi8('a' - 1)),
+                                            _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), folded));
+    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('0' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), bytes));
+    const __m256i sign = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('+')),
+                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('/')));
+    characters = quint32(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(letter, digit), sign)));
+    lineFeeds = quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+}
+
+// Past the leading steps of 32 bytes that hold only base64 characters and
+// line feeds, adding their characters to @p characters.
+__attribute__((target("avx2,popcnt"))) const char *skipPlainBase64Avx2(const char *p, const char *end, int &characters)
+{
+    for (; end - p >= 32; p += 32) {
+        quint32 alphabet;
+        quint32 lineFeeds;
+        classifyBase64Avx2(p, alphabet, lineFeeds);
+        if ((alphabet | lineFeeds) != 0xFFFFFFFFu) {
+            break;
+        }
+        characters += __builtin_popcount(alphabet);
+    }
+    return p;
+}
+#endif
 
 class BodyChecker
 {
@@ -97,7 +144,13 @@ public:
         ByteFind misplacedPadding;
         int characters = 0;
         int padding = 0;
-        for (const char *p = m_begin; p != m_end; ++p) {
+        const char *p = m_begin;
+#if defined(__x86_64__) || defined(__i386__)
+        if (hasAvx2()) {
+            p = skipPlainBase64Avx2(p, m_end, characters);
+        }
+#endif
+        for (; p != m_end; ++p) {
             const Base64Class kind = base64Classes.of(static_cast<unsigned char>(*p));
             if (kind == Base64Class::Character) {
                 // The decoder ends at the padding: what follows is not read.
@@ -143,8 +196,8 @@ public:
     void checkQuotedPrintable()
     {
         ByteFind badEscapes;
-        for (const char *p = m_begin; p != m_end; ++p) {
-            if (*p == '=' && !isEscapeAt(p + 1) && !isSoftLineBreakAt(p + 1)) {
+        for (const char *p = m_begin; (p = static_cast<const char *>(std::memchr(p, '=', size_t(m_end - p)))); ++p) {
+            if (!isEscapeAt(p + 1) && !isSoftLineBreakAt(p + 1)) {
                 badEscapes.note(p - m_begin);
             }
         }

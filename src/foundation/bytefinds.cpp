@@ -2,9 +2,13 @@
 // so that clean text costs little.
 #include "foundation/bytefinds_p.h"
 
-#include <QtEndian>
+#include "tamber/tamber.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ostrel {
 
@@ -60,26 +64,31 @@ ByteFind findLongLines(const char *begin, const char *end, int maximum)
 
 ByteFind findEightBitBytes(const char *begin, const char *end)
 {
-    // Eight bytes at a time: their high bits mark the 8-bit bytes, the
-    // lowest set one the first of them.
-    constexpr quint64 highBits = 0x8080808080808080ULL;
+    // The ASCII run before the first 8-bit byte is skipped many bytes at a
+    // time; from there the high bits are summed sixteen bytes a step.
     ByteFind found;
-    const char *p = begin;
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        const quint64 high = qFromLittleEndian(word) & highBits;
-        if (high) {
-            if (found.count == 0) {
-                found.first = (p - begin) + qCountTrailingZeroBits(high) / 8;
-            }
-            found.count += qPopulationCount(high);
-        }
+    const char *p = Tamber::firstNonAscii(begin, end);
+    if (p == end) {
+        return found;
     }
-    for (; p != end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            found.note(p - begin);
+    found.first = p - begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(1);
+    while (end - p >= 16) {
+        // a count a byte lane, for at most 255 steps before it could overflow
+        const char *const stop = p + 16 * qMin<qptrdiff>((end - p) / 16, 255);
+        __m128i counts = zero;
+        for (; p != stop; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            counts = _mm_add_epi8(counts, _mm_and_si128(_mm_cmplt_epi8(bytes, zero), ones));
         }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        found.count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p != end; ++p) {
+        found.count += static_cast<unsigned char>(*p) >= 0x80;
     }
     return found;
 }

@@ -1,0 +1,48 @@
+// Finding faulty bytes in raw message text: the 8-bit bytes are counted
+// sixteen at a time after an ASCII run skipped many bytes a step.
+#include <QTest>
+
+#include "foundation/bytefinds_p.h"
+
+using namespace Ostrel;
+
+class ByteFindsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void eightBitBytesAtEveryOffset();
+    void eightBitBytesPastTheLaneLimit();
+};
+
+// One and two 8-bit bytes at every offset of inputs over four vector steps
+// long: the first is found where it stands and each one counted.
+void ByteFindsTest::eightBitBytesAtEveryOffset()
+{
+    const QByteArray text(70, 'a');
+    QCOMPARE(findEightBitBytes(text.constBegin(), text.constEnd()).count, 0);
+    QCOMPARE(findEightBitBytes(text.constBegin(), text.constEnd()).first, qsizetype(-1));
+    for (int first = 0; first < text.size(); ++first) {
+        for (int second = first; second < text.size(); ++second) {
+            QByteArray data = text;
+            data[first] = '\x80';
+            data[second] = '\xff';
+            const ByteFind found = findEightBitBytes(data.constBegin(), data.constEnd());
+            QCOMPARE(found.first, qsizetype(first));
+            QCOMPARE(found.count, first == second ? 1 : 2);
+        }
+    }
+}
+
+// Every byte 8-bit, beyond the 255 steps a byte lane can count.
+void ByteFindsTest::eightBitBytesPastTheLaneLimit()
+{
+    for (const int size : {16 * 255, 16 * 255 + 1, 16 * 256 + 5, 100000}) {
+        const QByteArray data(size, '\xe9');
+        const ByteFind found = findEightBitBytes(data.constBegin(), data.constEnd());
+        QCOMPARE(found.first, qsizetype(0));
+        QCOMPARE(found.count, size);
+    }
+}
+
+QTEST_GUILESS_MAIN(ByteFindsTest)
+#include "tst_bytefinds.moc"
