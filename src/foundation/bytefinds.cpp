@@ -19,6 +19,20 @@ const char *nextByte(const char *from, const char *end, char c)
     return static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
 }
 
+const char *lastByte(const char *from, const char *end, char c)
+{
+#if defined(__GLIBC__)
+    return static_cast<const char *>(memrchr(from, c, size_t(end - from)));
+#else
+    for (const char *p = end; p != from;) {
+        if (*--p == c) {
+            return p;
+        }
+    }
+    return nullptr;
+#endif
+}
+
 } // namespace
 
 ByteFind findByte(const char *begin, const char *end, char c)
@@ -48,12 +62,17 @@ ByteFind findLongLines(const char *begin, const char *end, int maximum)
         return found;
     }
     const char *lineStart = begin;
-    while (lineStart < end) {
-        const char *lineFeed = nextByte(lineStart, end, '\n');
-        const char *const lineEnd = lineFeed ? lineFeed : end;
-        if (lineEnd - lineStart > maximum) {
-            found.note(lineStart - begin + maximum);
+    while (end - lineStart > maximum) {
+        // The line that starts here is short when a line feed stands among
+        // its first maximum + 1 bytes; so are the lines up to the last one
+        // there, which are passed over in one step.
+        const char *const lastLineFeed = lastByte(lineStart, lineStart + maximum + 1, '\n');
+        if (lastLineFeed) {
+            lineStart = lastLineFeed + 1;
+            continue;
         }
+        found.note(lineStart - begin + maximum);
+        const char *const lineFeed = nextByte(lineStart + maximum, end, '\n');
         if (!lineFeed) {
             break;
         }

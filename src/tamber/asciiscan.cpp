@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace Tamber {
@@ -26,11 +26,39 @@ const char *firstHighByte(const char *p, const char *end)
     return end;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Past the leading steps of 128 bytes that are all ASCII: the high bit of
+// any of them shows in the mask of their union.
+__attribute__((target("avx2"))) const char *skipAsciiAvx2(const char *p, const char *end)
+{
+    for (; end - p >= 128; p += 128) {
+        const auto *v = reinterpret_cast<const __m256i *>(p);
+        const __m256i a = _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1));
+        const __m256i b = _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3));
+        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) {
+            break;
+        }
+    }
+    return p;
+}
+#endif
+
 } // namespace
 
 const char *firstNonAscii(const char *begin, const char *end)
 {
     const char *p = begin;
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2()) {
+        p = skipAsciiAvx2(p, end);
+    }
+#endif
 #if defined(__SSE2__)
     // Sixty-four bytes a step: the high bit of any of them shows in the
     // mask of their union; the step that finds one is searched again below.

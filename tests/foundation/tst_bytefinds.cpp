@@ -12,6 +12,7 @@ class ByteFindsTest : public QObject
 private Q_SLOTS:
     void eightBitBytesAtEveryOffset();
     void eightBitBytesPastTheLaneLimit();
+    void longLinesOfEveryLength();
 };
 
 // One and two 8-bit bytes at every offset of inputs over four vector steps
@@ -41,6 +42,45 @@ void ByteFindsTest::eightBitBytesPastTheLaneLimit()
         const ByteFind found = findEightBitBytes(data.constBegin(), data.constEnd());
         QCOMPARE(found.first, qsizetype(0));
         QCOMPARE(found.count, size);
+    }
+}
+
+// Lines of every length around the limit, in every position among short
+// ones, with and without a last line feed: each line over the limit is
+// counted, the first at the byte past the limit, as a walk line by line
+// finds them.
+void ByteFindsTest::longLinesOfEveryLength()
+{
+    for (const int maximum : {5, 76}) {
+        for (int length = 0; length <= 2 * maximum + 2; ++length) {
+            for (int before = 0; before <= 3; ++before) {
+                for (const bool lastLineFeed : {true, false}) {
+                    QByteArray data;
+                    for (int i = 0; i < before; ++i) {
+                        data += QByteArray(maximum - i % 2, 'a') + '\n';
+                    }
+                    data += QByteArray(length, 'b') + '\n' + QByteArray(maximum / 2, 'c');
+                    data += lastLineFeed ? "\n" : "";
+                    data += QByteArray(length, 'd');
+
+                    ByteFind expected;
+                    qsizetype lineStart = 0;
+                    while (lineStart <= data.size()) {
+                        qsizetype lineEnd = data.indexOf('\n', int(lineStart));
+                        if (lineEnd < 0) {
+                            lineEnd = data.size();
+                        }
+                        if (lineEnd - lineStart > maximum) {
+                            expected.note(lineStart + maximum);
+                        }
+                        lineStart = lineEnd + 1;
+                    }
+                    const ByteFind found = findLongLines(data.constBegin(), data.constEnd(), maximum);
+                    QCOMPARE(found.count, expected.count);
+                    QCOMPARE(found.first, expected.first);
+                }
+            }
+        }
     }
 }
 

@@ -158,14 +158,15 @@ void TextCodecsTest::bodyDecodesInCharset()
     QCOMPARE(content.decodedText(), text);
 }
 
-// The scan reads 64, 16 and 8 bytes a step: one byte of 0x80 or above at
-// each offset of inputs of every length up to three wide steps, starting
-// at each alignment, is found where it stands, and nothing else is.
+// The scan reads 128 (with AVX2), 64, 16 and 8 bytes a step: one byte of
+// 0x80 or above at each offset of inputs of every length up to over two of
+// the widest steps, starting at each alignment, is found where it stands,
+// and nothing else is.
 void TextCodecsTest::firstNonAsciiAtEveryOffset()
 {
-    QByteArray buffer(8 + 3 * 64 + 8, 'a');
+    QByteArray buffer(8 + 2 * 128 + 24 + 8, 'a');
     for (int start = 0; start < 8; ++start) {
-        for (int length = 0; length <= 3 * 64; ++length) {
+        for (int length = 0; length <= 2 * 128 + 24; ++length) {
             const char *const begin = buffer.constData() + start;
             const char *const end = begin + length;
             QCOMPARE(Tamber::firstNonAscii(begin, end), end);
