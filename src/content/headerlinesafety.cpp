@@ -32,7 +32,7 @@ bool isAlreadyConfined(const QByteArray &folded)
         return false;
     }
     const char *const end = folded.constEnd();
-    for (const char *p = folded.constBegin(); p != end; ++p) {
+    for (const char *p = firstControlByte(folded.constBegin(), end); p != end; p = firstControlByte(p + 1, end)) {
         if (isLineBreakByte(*p) && !isFoldAt(p, end)) {
             return false;
         }
@@ -135,9 +135,9 @@ QByteArray limitLineLengths(const QByteArray &folded)
 
 bool holdsRawControlByte(const QByteArray &line)
 {
-    for (const char ch : line) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+    const char *const end = line.constEnd();
+    for (const char *p = firstControlByte(line.constBegin(), end); p != end; p = firstControlByte(p + 1, end)) {
+        if (*p != '\n') {
             return true;
         }
     }

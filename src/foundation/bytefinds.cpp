@@ -4,6 +4,8 @@
 
 #include "tamber/tamber.h"
 
+#include <QtAlgorithms>
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -110,6 +112,34 @@ ByteFind findEightBitBytes(const char *begin, const char *end)
         found.count += static_cast<unsigned char>(*p) >= 0x80;
     }
     return found;
+}
+
+const char *firstControlByte(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes a step: those up to 0x1F (an unsigned minimum keeps
+    // the 8-bit bytes out), less HT, and DEL.
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        const __m128i found = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, tab), controls),
+                                           _mm_cmpeq_epi8(bytes, del));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0) {
+            return p + qCountTrailingZeroBits(static_cast<quint32>(mask));
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            return p;
+        }
+    }
+    return end;
 }
 
 } // namespace Ostrel

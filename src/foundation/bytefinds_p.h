@@ -36,6 +36,10 @@ ByteFind findLongLines(const char *begin, const char *end, int maximum);
 // The bytes of 0x80 and above.
 ByteFind findEightBitBytes(const char *begin, const char *end);
 
+// The first control byte of [begin, end), CR and LF included but not HT
+// (RFC 5322 section 3.2.5 lets HT stand in text), or DEL; end when none.
+const char *firstControlByte(const char *begin, const char *end);
+
 } // namespace Ostrel
 
 #endif

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void eightBitBytesAtEveryOffset();
     void eightBitBytesPastTheLaneLimit();
     void longLinesOfEveryLength();
+    void controlBytesAtEveryOffset();
 };
 
 // One and two 8-bit bytes at every offset of inputs over four vector steps
@@ -80,6 +81,25 @@ void ByteFindsTest::longLinesOfEveryLength()
                     QCOMPARE(found.first, expected.first);
                 }
             }
+        }
+    }
+}
+
+// Every byte value at every offset of inputs over two vector steps long:
+// the controls (CR and LF among them) and DEL are found where they stand,
+// HT, text and 8-bit bytes are passed over.
+void ByteFindsTest::controlBytesAtEveryOffset()
+{
+    const QByteArray text = QByteArray("a\tb c~\x80\xff") + QByteArray(30, 'x');
+    QCOMPARE(firstControlByte(text.constBegin(), text.constEnd()), text.constEnd());
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool control = (c < 0x20 && c != '\t') || c == 0x7F;
+        for (int at = 0; at <= text.size(); ++at) {
+            QByteArray data = text;
+            data.insert(at, char(byte));
+            const char *const found = firstControlByte(data.constBegin(), data.constEnd());
+            QCOMPARE(found - data.constBegin(), qptrdiff(control ? at : data.size()));
         }
     }
 }
