@@ -48,12 +48,6 @@ struct Base64Classes {
 constexpr Base64Classes base64Classes;
 
 #if defined(__x86_64__) || defined(__i386__)
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // The 32 bytes at @p p as a mask of the base64 characters and one of the
 // line feeds (the bytes nearly every base64 body holds, up to its padding).
 __attribute__((target("avx2"))) inline void classifyBase64Avx2(const char *p, quint32 &characters, quint32 &lineFeeds)
@@ -146,7 +140,7 @@ public:
         int padding = 0;
         const char *p = m_begin;
 #if defined(__x86_64__) || defined(__i386__)
-        if (hasAvx2()) {
+        if (Tamber::hasAvx2()) {
             p = skipPlainBase64Avx2(p, m_end, characters);
         }
 #endif

@@ -2,6 +2,8 @@
 // guessed from file names.
 #include "content/nonmimeparser_p.h"
 
+#include "tamber/tamber.h"
+
 #include <QtAlgorithms>
 
 #include <cstring>
@@ -34,12 +36,6 @@ int scanForBytes(const char *bytes, int size, int from, const char *needle, int 
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // The candidates of 32 positions: those where the first and the last byte
 // of the needle stand.
 __attribute__((target("avx2"))) inline quint32 pairsAvx2(const char *at, int length, __m256i first, __m256i last)
@@ -87,7 +83,7 @@ int indexOfBytes(const char *bytes, int size, int from, const char *needle, int 
     // Candidate positions are those where both the first and the last byte
     // of the needle stand: in text that pair is far rarer than the first
     // byte alone, at which a memchr search stops.
-    if (length >= 2 && hasAvx2()) {
+    if (length >= 2 && Tamber::hasAvx2()) {
         const int found = searchAvx2(bytes, size, at, needle, length);
         if (found >= 0) {
             return found;

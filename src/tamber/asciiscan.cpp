@@ -27,12 +27,6 @@ const char *firstHighByte(const char *p, const char *end)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // Past the leading steps of 128 bytes that are all ASCII: the high bit of
 // any of them shows in the mask of their union.
 __attribute__((target("avx2"))) const char *skipAsciiAvx2(const char *p, const char *end)
@@ -50,6 +44,16 @@ __attribute__((target("avx2"))) const char *skipAsciiAvx2(const char *p, const c
 #endif
 
 } // namespace
+
+bool hasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
 
 const char *firstNonAscii(const char *begin, const char *end)
 {

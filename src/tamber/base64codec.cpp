@@ -1,6 +1,7 @@
 // Base64 (RFC 2045 section 6.8) and the RFC 2047 "B" encoding, which is
 // base64 without line breaks (RFC 2047 section 4.1).
 #include "tamber/codecs_p.h"
+#include "tamber/tamber.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define OSTREL_BASE64_AVX2 1
@@ -36,12 +37,6 @@ struct Base64DecodeTable {
 constexpr Base64DecodeTable decodeTable;
 
 #ifdef OSTREL_BASE64_AVX2
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // Eight whole quanta at a time while the next 32 characters are all in the
 // alphabet and the output has room for their 24 bytes; the first character
 // of any other kind (a line break, "=", garbage) hands over to the scalar

@@ -28,6 +28,9 @@ void uudecode(const QByteArray &in, QByteArray &out);
 int utf8SequenceLength(const char *begin, const char *end);
 bool isValidUtf8(const char *begin, const char *end);
 
+// Whether the processor runs AVX2 instructions (asked once; false off x86).
+bool hasAvx2();
+
 // The first byte of [begin, end) at 0x80 or above, or end; whether there is none.
 const char *firstNonAscii(const char *begin, const char *end);
 bool isAscii(const char *begin, const char *end);
