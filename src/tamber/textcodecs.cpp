@@ -83,13 +83,26 @@ bool keepsAsciiAsIs(QTextCodec *codec)
     return keepsAscii;
 }
 
+namespace {
+
+bool readsAsLatin1(QTextCodec *codec, const char *data, int size)
+{
+    // An empty input keeps the codec's own result (null or not, as each
+    // overload and Qt gives it).
+    return size > 0 && isAscii(data, data + size) && keepsAsciiAsIs(codec);
+}
+
+} // namespace
+
 QString toUnicode(QTextCodec *codec, const char *data, int size)
 {
-    // An empty input keeps the codec's own result (a null string).
-    if (size > 0 && isAscii(data, data + size) && keepsAsciiAsIs(codec)) {
-        return QString::fromLatin1(data, size);
-    }
-    return codec->toUnicode(data, size);
+    return readsAsLatin1(codec, data, size) ? QString::fromLatin1(data, size) : codec->toUnicode(data, size);
+}
+
+QString toUnicode(QTextCodec *codec, const QByteArray &bytes)
+{
+    return readsAsLatin1(codec, bytes.constData(), bytes.size()) ? QString::fromLatin1(bytes.constData(), bytes.size())
+                                                                : codec->toUnicode(bytes);
 }
 
 } // namespace Tamber

@@ -38,10 +38,7 @@ bool keepsAsciiAsIs(QTextCodec *codec);
  * most charsets, which costs several instructions a byte).
  */
 QString toUnicode(QTextCodec *codec, const char *data, int size);
-inline QString toUnicode(QTextCodec *codec, const QByteArray &bytes)
-{
-    return toUnicode(codec, bytes.constData(), bytes.size());
-}
+QString toUnicode(QTextCodec *codec, const QByteArray &bytes);
 
 } // namespace Tamber
 
