@@ -75,7 +75,8 @@ void BodyChecksTest::base64InvalidCharacterAtEveryOffset()
         for (const char invalid : {'*', '\xe9', '\0'}) {
             QByteArray broken = body;
             broken.insert(at, invalid);
-            const Defect *defect = find(bodyDefects(broken), Defect::InvalidBase64Character);
+            const QVector<Defect> defects = bodyDefects(broken);
+            const Defect *defect = find(defects, Defect::InvalidBase64Character);
             QVERIFY(defect);
             QCOMPARE(defect->offset(), qsizetype(at));
             QCOMPARE(defect->count(), 1);
