@@ -210,18 +210,8 @@ void ContentPrivate::readHeaders(Content *q)
 
 void Content::assemble()
 {
-    Q_D(Content);
-    if (d->frozen) {
-        return;
-    }
-    // The members first: the boundary is chosen after what they hold.
-    const QVector<Content *> subNodes = contents();
-    for (Content *c : subNodes) {
-        c->assemble();
-    }
-    ContentPrivate::chooseTransferEncoding(this);
-    ContentPrivate::chooseUnusedBoundary(this);
-    d->head = assembleHeaders();
+    QVector<QByteArray> dashLines;
+    ContentPrivate::assembleTree(this, dashLines);
 }
 
 QByteArray Content::assembleHeaders()

@@ -107,12 +107,16 @@ public:
     // parse() read, the first time the body is decoded.
     static void checkBodyOnce(Content *q);
 
-    // writingchecks.cpp, run by assemble(): a leaf whose body its 7bit or
-    // 8bit encoding cannot carry gets quoted-printable or base64; a
-    // multipart whose boundary stands at a line start of its preamble or a
-    // member gets a fresh one.
+    // writingchecks.cpp, assemble() of the node and its members, the
+    // members first: a leaf whose body its 7bit or 8bit encoding cannot
+    // carry gets quoted-printable or base64; a multipart whose boundary
+    // stands at a line start of its preamble or a member gets a fresh one.
+    // @p dashLines gathers the lines of the written subtree that start
+    // with "--" (without those two bytes), so that each level looks only
+    // at them and not at every byte below it again.
+    static void assembleTree(Content *q, QVector<QByteArray> &dashLines);
     static void chooseTransferEncoding(Content *q);
-    static void chooseUnusedBoundary(Content *q);
+    static void chooseUnusedBoundary(Content *q, const QVector<QByteArray> &dashLines, int firstOfMembers);
 
     // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5), of
     // the node at a known nesting depth and all nodes inside its body.

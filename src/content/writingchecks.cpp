@@ -101,61 +101,93 @@ QByteArray writtenLeafBody(Content *leaf, const ByteSlice &body)
     return QByteArray();
 }
 
-// Whether the written form of @p root, its head, bodies, preambles,
-// epilogues and the delimiter lines of multiparts below it, has a line
-// that starts with "--" and @p boundary. Every piece is looked at once, in
-// its stored form, so that the cost stays linear in the tree; the start of
-// a piece counts as a line start.
-bool writesDelimiterLine(Content *root, const QByteArray &boundary)
+// Appends the lines of @p text that start with "--", without those two
+// bytes and the line feed; the start of the text counts as a line start.
+void appendDashLines(const QByteArray &text, QVector<QByteArray> &lines)
 {
-    QVector<Content *> pending{root};
-    while (!pending.isEmpty()) {
-        Content *node = pending.takeLast();
-        const ContentPrivate *d = ContentPrivate::get(node);
-        if (holdsDelimiterLine(d->head, boundary)) {
-            return true;
+    const char *const begin = text.constData();
+    const char *const end = begin + text.size();
+    for (const char *line = begin; line < end;) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        const char *const lineEnd = lineFeed ? lineFeed : end;
+        if (lineEnd - line >= 2 && line[0] == '-' && line[1] == '-') {
+            lines.append(QByteArray(line + 2, int(lineEnd - line - 2)));
         }
-        if (d->frozen) {
-            const bool hasFrozenBody = d->extras && !d->extras->frozenBody.isEmpty();
-            if (holdsDelimiterLine(hasFrozenBody ? d->extras->frozenBody : d->body, boundary)) {
-                return true;
-            }
-            continue;
+        if (!lineFeed) {
+            break;
         }
-        if (node->bodyIsMessage() && d->encapsulatedMessage()) {
-            pending.append(d->encapsulatedMessage());
-            continue;
-        }
-        if (!d->body.isEmpty() && holdsDelimiterLine(writtenLeafBody(node, d->body), boundary)) {
-            return true;
-        }
-        if (d->children.isEmpty()) {
-            continue;
-        }
-        const Headers::ContentType *type = node->contentType(false);
-        if ((type && type->boundary().startsWith(boundary)) || holdsDelimiterLine(d->preamble(), boundary)
-            || holdsDelimiterLine(d->epilogue(), boundary)) {
-            return true;
-        }
-        pending += d->children;
+        line = lineFeed + 1;
     }
-    return false;
+}
+
+void appendDashLines(const ByteSlice &text, QVector<QByteArray> &lines)
+{
+    appendDashLines(text.view(), lines);
+}
+
+// The lines that the written form of an assembled node adds to those of
+// its members: its head, its body as a leaf, and as a multipart its
+// delimiter lines, preamble and epilogue.
+void appendOwnDashLines(Content *q, QVector<QByteArray> &lines)
+{
+    const ContentPrivate *d = ContentPrivate::get(q);
+    appendDashLines(d->head, lines);
+    if (q->bodyIsMessage() && d->encapsulatedMessage()) {
+        return;
+    }
+    if (!d->body.isEmpty()) {
+        appendDashLines(writtenLeafBody(q, d->body), lines);
+    }
+    if (d->children.isEmpty()) {
+        return;
+    }
+    if (const Headers::ContentType *type = q->contentType(false)) {
+        lines.append(type->boundary());
+    }
+    appendDashLines(d->preamble(), lines);
+    appendDashLines(d->epilogue(), lines);
 }
 
 } // namespace
 
-void ContentPrivate::chooseUnusedBoundary(Content *q)
+void ContentPrivate::assembleTree(Content *q, QVector<QByteArray> &dashLines)
+{
+    ContentPrivate *d = get(q);
+    if (d->frozen) {
+        // Written as it was read.
+        appendDashLines(d->head, dashLines);
+        const bool hasFrozenBody = d->extras && !d->extras->frozenBody.isEmpty();
+        if (hasFrozenBody) {
+            appendDashLines(d->extras->frozenBody, dashLines);
+        } else {
+            appendDashLines(d->body, dashLines);
+        }
+        return;
+    }
+    // The members first: the boundary is chosen after what they hold.
+    const int firstOfMembers = dashLines.size();
+    const QVector<Content *> members = q->contents();
+    for (Content *member : members) {
+        assembleTree(member, dashLines);
+    }
+    chooseTransferEncoding(q);
+    chooseUnusedBoundary(q, dashLines, firstOfMembers);
+    d->head = q->assembleHeaders();
+    appendOwnDashLines(q, dashLines);
+}
+
+void ContentPrivate::chooseUnusedBoundary(Content *q, const QVector<QByteArray> &dashLines, int firstOfMembers)
 {
     ContentPrivate *d = get(q);
     if (d->children.isEmpty()) {
         return;
     }
-    const auto isUsed = [d](const QByteArray &candidate) {
+    const auto isUsed = [&](const QByteArray &candidate) {
         if (holdsDelimiterLine(d->preamble(), candidate)) {
             return true;
         }
-        for (Content *child : qAsConst(d->children)) {
-            if (writesDelimiterLine(child, candidate)) {
+        for (int i = firstOfMembers; i < dashLines.size(); ++i) {
+            if (dashLines.at(i).startsWith(candidate)) {
                 return true;
             }
         }
