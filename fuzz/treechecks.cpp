@@ -192,9 +192,9 @@ void checkRoundTrip(Ostrel::Message &message, const QByteArray &input)
     again.parse();
     compareTrees(&message, &again, input + "\n => " + written);
 
-    // CR LF output reads back the same once its line ends are converted.
+    // CR LF output is the same bytes with their line ends converted.
     const QByteArray crlf = message.encodedContent(true);
-    FUZZ_REQUIRE(Ostrel::CRLFtoLF(crlf) == written, crlf);
+    FUZZ_REQUIRE(crlf == Ostrel::LFtoCRLF(written), crlf);
 }
 
 void checkWalk(Ostrel::Message &message, const QByteArray &input)

@@ -397,8 +397,11 @@ void runLongUnbreakable(const QByteArray &input, int n)
     Ostrel::Headers::Base *h = message.headerByType("X-Long");
     FUZZ_REQUIRE(h && h->asUnicodeString().size() == n, "X-Long");
     roundTrip(message, 1, "long line");
-    // Written in encoded-words short enough to fold between (RFC 5322
-    // section 2.1.1), the value reads back whole.
+    FUZZ_REQUIRE(message.encodedContent() == input, "a value nobody changed is written as read");
+    // Set by the program, the value is written in encoded-words short
+    // enough to fold between (RFC 5322 section 2.1.1), and reads back whole.
+    h->fromUnicodeString(h->asUnicodeString(), "us-ascii");
+    message.assemble();
     const QByteArray written = message.encodedContent();
     for (const QByteArray &line : written.split('\n')) {
         FUZZ_REQUIRE(line.size() <= 998, "a written line within 998 octets");

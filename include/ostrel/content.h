@@ -97,18 +97,33 @@ public:
     /** Returns whether the node is frozen: kept as it was read. */
     bool isFrozen() const;
     /**
-     * Freezes the node (\a frozen true) or thaws it. A frozen node is left
-     * alone by assemble() and writes its body as read; parse() passes the
-     * flag on to the sub-parts it makes, so freeze before parse() to keep
-     * a whole tree as read.
+     * Freezes the node (\a frozen true) or thaws it. A frozen node that
+     * was read is written as the bytes it was read from, whatever changed
+     * in it or below it, and assemble() leaves it alone; one that a program
+     * built writes its head and body as they stand. Freezing works before
+     * and after parse(), which passes the flag on to the sub-parts it makes.
      */
     void setFrozen(bool frozen = true);
     /**
      * Makes the node ready to be written, the sub-parts first, then the
-     * node itself; a frozen node and what lies below it are left alone.
-     * Call it after changing headers or parts and before encodedContent().
+     * node itself. Call it after changing headers or parts and before
+     * encodedContent().
      *
-     * - A leaf whose body is held decoded under 7bit, 8bit or no
+     * What the program did not change is written as it was read: a
+     * header that no setter changed goes out as its bytes (name, folds,
+     * quoting and all), a head whose headers are all so as the head read
+     * (lines that are no field and repeated fields included), a body, a
+     * multipart's delimiter lines, preamble and epilogue, and whole parts
+     * as they were read. Reading does not count as a change: decoding a
+     * body or asking for a header with \a create true leaves the bytes
+     * written alone, and a header made on such a read is not written until
+     * it is given a value. What the program changed is written by the
+     * writer's rules, and only so far as the change reaches:
+     *
+     * - A header it set or made is folded (foldHeader()), encoded where it
+     *   needs it, no line over 998 octets and no control byte in it; the
+     *   rest of the head stays as read.
+     * - A leaf whose body it set and holds decoded under 7bit, 8bit or no
      *   Content-Transfer-Encoding (which means 7bit) gets a transfer
      *   encoding that can carry it when the one it has cannot: 7bit
      *   carries no 8-bit byte, and neither carries a NUL, a lone CR or
@@ -117,13 +132,31 @@ public:
      *   bytes suit, other data base64. A body held in its transfer
      *   encoding, or under one the library does not know, is written as
      *   it stands.
-     * - A multipart gets a new boundary when it has none, or when a line of
-     *   what its members write would begin with "--" and the boundary
-     *   (RFC 2046 section 5.1.1).
-     * - The head is written again from the header objects
-     *   (assembleHeaders()).
+     * - A multipart whose members it added, removed or replaced gets its
+     *   delimiter lines written anew; one whose members changed inside
+     *   keeps its lines as read. It gets a new boundary when it has none,
+     *   or when a line of what is written anew inside it would begin with
+     *   "--" and the boundary (RFC 2046 section 5.1.1).
+     * - A message that a program built, or whose MIME headers it changed,
+     *   gets "MIME-Version: 1.0" when it has none (Message::assembleHeaders()).
+     *
+     * normalize() has every head and body written by the rules instead. A
+     * frozen node and what lies below it are left alone.
      */
     void assemble();
+
+    /**
+     * Makes assemble() write this node and every node below it by the
+     * writer's rules, as if a program had built them: each head from its
+     * header objects (folded, encoded where needed, parameter values in
+     * the library's quoting, the Content-Type that a part without one is
+     * read with written out, a second header that may stand once left
+     * out), each multipart's delimiter lines anew, and each body in a
+     * transfer encoding that can carry it. Without it, assemble() writes
+     * what the program did not change as it was read; call it for
+     * canonical output.
+     */
+    void normalize();
 
     /** Removes the headers, the sub-parts (deleting them), the head and the body. */
     void clear();
@@ -402,6 +435,9 @@ protected:
 
 private:
     Q_DISABLE_COPY(Content)
+    // Appends a header that header() made on a read; it is written once
+    // the program sets it.
+    void appendCreatedHeader(Headers::Base *h);
     ContentPrivate *d_func() { return d_ptr; }
     const ContentPrivate *d_func() const { return d_ptr; }
     friend class ContentPrivate;
@@ -429,8 +465,8 @@ T *Content::header(bool create)
     if (!create) {
         return nullptr;
     }
-    T *created = new T; // owned by this node from appendHeader on
-    appendHeader(created);
+    T *created = new T; // owned by this node from here on
+    appendCreatedHeader(created);
     return created;
 }
 

@@ -157,6 +157,7 @@ protected:
 private:
     Q_DISABLE_COPY(Base)
     Q_DECLARE_PRIVATE(Base)
+    friend class BasePrivate;
 };
 
 /** The bases that the named header classes share, one per kind of grammar. */

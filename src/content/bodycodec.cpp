@@ -143,7 +143,18 @@ void writeBody(Content *q, WireWriter &out);
 void writeContent(Content *q, WireWriter &out)
 {
     const ContentPrivate *d = ContentPrivate::get(q);
+    if (d->isRead && (d->frozen || (d->headAsRead && d->bodyAsRead))) {
+        out.append(d->read);
+        return;
+    }
     out.append(d->head);
+    if (d->isRead && (d->bodyAsRead || d->delimitersAsRead)) {
+        // The body goes out from its first byte as read: so does the line
+        // between it and the head.
+        out.append(d->readSeparator());
+        writeBody(q, out);
+        return;
+    }
     // The empty line between head and body (RFC 5322 section 2.1); the
     // body holds exactly the bytes after it (HeaderParsing::
     // extractHeaderAndBody), so that what was read is written back.
@@ -155,12 +166,32 @@ void writeContent(Content *q, WireWriter &out)
     writeBody(q, out);
 }
 
+// The members between the lines that stood around them when they were
+// read: each member goes out by its own plan, the bytes between them as read.
+void writeMembersBetweenReadLines(Content *q, WireWriter &out)
+{
+    const ContentPrivate *d = ContentPrivate::get(q);
+    const char *const base = d->read.constData();
+    int from = d->readBodyStart;
+    for (Content *child : qAsConst(d->children)) {
+        const ContentPrivate *cd = ContentPrivate::get(child);
+        const int at = cd->readAt - d->readAt;
+        out.append(base + from, at - from);
+        writeContent(child, out);
+        from = at + cd->read.size();
+    }
+    out.append(base + from, d->read.size() - from);
+}
+
 void writeBody(Content *q, WireWriter &out)
 {
     const ContentPrivate *d = ContentPrivate::get(q);
+    if (d->isRead && (d->frozen || d->bodyAsRead)) {
+        out.append(d->readBody());
+        return;
+    }
     if (d->frozen) {
-        const bool hasFrozenBody = d->extras && !d->extras->frozenBody.isEmpty();
-        out.append(hasFrozenBody ? d->extras->frozenBody : d->body);
+        out.append(d->body);
         return;
     }
 
@@ -179,28 +210,40 @@ void writeBody(Content *q, WireWriter &out)
         }
     }
 
-    if (!d->children.isEmpty()) {
-        // RFC 2046 section 5.1.1: preamble, delimiter lines, closing
-        // delimiter, epilogue.
-        const QByteArray &boundary = out.keep(q->contentType(true)->boundary());
-        out.append(d->preamble());
-        for (Content *child : qAsConst(d->children)) {
-            out.appendLiteral("\n--");
-            out.appendKept(boundary);
-            out.appendLiteral("\n");
-            writeContent(child, out);
-        }
+    if (d->children.isEmpty()) {
+        return;
+    }
+    if (d->isRead && d->delimitersAsRead) {
+        writeMembersBetweenReadLines(q, out);
+        return;
+    }
+    // RFC 2046 section 5.1.1: preamble, delimiter lines, closing
+    // delimiter, epilogue.
+    const QByteArray &boundary = out.keep(q->contentType(true)->boundary());
+    out.append(d->preamble());
+    for (Content *child : qAsConst(d->children)) {
         out.appendLiteral("\n--");
         out.appendKept(boundary);
-        out.appendLiteral("--\n");
-        out.append(d->epilogue());
+        out.appendLiteral("\n");
+        writeContent(child, out);
     }
+    out.appendLiteral("\n--");
+    out.appendKept(boundary);
+    out.appendLiteral("--\n");
+    out.append(d->epilogue());
 }
 
 } // namespace
 
 QByteArray Content::encodedContent(bool useCrLf)
 {
+    Q_D(Content);
+    ContentPrivate::planWrite(this);
+    if (d->isRead && (d->frozen || (d->headAsRead && d->bodyAsRead))) {
+        // The bytes read, shared rather than copied where they are all of a buffer.
+        const QByteArray asRead = d->read.toByteArray();
+        return useCrLf ? LFtoCRLF(asRead) : asRead;
+    }
     WireWriter out;
     writeContent(this, out);
     const QByteArray e = out.join();
@@ -209,6 +252,7 @@ QByteArray Content::encodedContent(bool useCrLf)
 
 QByteArray Content::encodedBody()
 {
+    ContentPrivate::planWrite(this);
     WireWriter out;
     writeBody(this, out);
     return out.join();
@@ -352,6 +396,7 @@ void Content::fromUnicodeString(const QString &s)
     QTextCodec *codec = codecForWriting(contentType(true));
     d->body = fromUnicodeText(codec, s);
     d->bodyCheckPending = false;
+    d->bodyChanged = d->bodyChanged || ContentPrivate::isProgramChange();
     contentTransferEncoding(true)->setDecoded(true);
 }
 
@@ -362,6 +407,7 @@ void Content::changeEncoding(Headers::contentEncoding e)
     if (cte->encoding() == e) {
         return;
     }
+    d->bodyChanged = d->bodyChanged || ContentPrivate::isProgramChange();
     if (ContentPrivate::decodeBodyInPlace(this)) {
         // Held decoded now; quoted-printable and base64 are applied on output.
         cte->setEncoding(e);

@@ -116,16 +116,14 @@ Delimiter EntityReader::readEntity(Content *q, int start, int depth)
 {
     ContentPrivate *d = ContentPrivate::get(q);
     const HeadEnd head = findHeadEnd(start);
-    if (head.emptyLine < 0) {
-        // No empty line: all of the entity is its head, and its body is empty.
-        d->head = slice(start, head.headEnd);
-        ContentPrivate::readHeaders(q);
-        return readBody(q, head.headEnd, depth);
-    }
-    const EntitySplit split = splitAtEmptyLine(head.emptyLine - start);
+    // No empty line: all of the entity is its head, and its body is empty.
+    const EntitySplit split = head.emptyLine < 0 ? EntitySplit{head.headEnd - start, head.headEnd - start}
+                                                 : splitAtEmptyLine(head.emptyLine - start);
     d->head = slice(start, start + split.headEnd);
     ContentPrivate::readHeaders(q);
-    return readBody(q, start + split.bodyStart, depth);
+    const Delimiter end = readBody(q, start + split.bodyStart, depth);
+    d->setRead(slice(start, m_splitter.endBefore(end)), split.headEnd, split.bodyStart, m_bytes.offset() + start);
+    return end;
 }
 
 EntityReader::HeadEnd EntityReader::findHeadEnd(int start) const
@@ -168,10 +166,6 @@ Delimiter EntityReader::readBody(Content *q, int bodyStart, int depth)
         if (ct->isText() && !findUuencodedFiles(q)) {
             findYencFiles(q);
         }
-    }
-    ContentPrivate *d = ContentPrivate::get(q);
-    if (d->frozen) {
-        d->ensureExtras().frozenBody = slice(bodyStart, m_splitter.endBefore(end));
     }
     return end;
 }

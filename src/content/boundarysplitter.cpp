@@ -1,17 +1,12 @@
 #include "content/boundarysplitter_p.h"
 
+#include "foundation/boundary_p.h"
+
 #include <cstring>
 
 namespace Ostrel {
 
 namespace {
-
-// bcharsnospace of RFC 2046 section 5.1.1: what a boundary is made of.
-bool isBoundaryChar(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-        || (c != '\0' && std::strchr("'()+_,-./:=?", c));
-}
 
 // Whether the bytes right after a boundary let it stand as a delimiter:
 // "--" makes a closing delimiter; any other run of boundary characters

@@ -10,7 +10,9 @@
 #include "foundation/charsetcache_p.h"
 #include "foundation/headerblock_p.h"
 #include "foundation/logging_p.h"
+#include "foundation/readingscope_p.h"
 #include "foundation/singularheaders_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 
@@ -51,6 +53,34 @@ bool isDigestMember(Content *node)
 }
 
 } // namespace
+
+bool ContentPrivate::isProgramChange()
+{
+    return !ReadingScope::isReading();
+}
+
+void ContentPrivate::setRead(const ByteSlice &entity, int headSize, int bodyStart, int at)
+{
+    read = entity;
+    readAt = at < 0 ? entity.offset() : at;
+    readHeadSize = headSize;
+    readBodyStart = bodyStart;
+    readPending = false;
+    isRead = true;
+    headersChanged = false;
+    bodyChanged = false;
+    membersChanged = false;
+    layoutChanged = false;
+}
+
+void ContentPrivate::forgetRead()
+{
+    readPending = false;
+    read.clear();
+    readHeadSize = 0;
+    readBodyStart = 0;
+    isRead = false;
+}
 
 ContentPrivate::Extras &ContentPrivate::ensureExtras()
 {
@@ -111,6 +141,12 @@ void Content::setContent(const QByteArray &s)
     const EntitySplit split = splitEntity(s.constData(), s.size());
     d->head = ByteSlice(s, 0, split.headEnd);
     d->body = ByteSlice(s, split.bodyStart, s.size() - split.bodyStart);
+    // What parse() reads from these bytes is what was read.
+    d->forgetRead();
+    d->read = s;
+    d->readHeadSize = split.headEnd;
+    d->readBodyStart = split.bodyStart;
+    d->readPending = true;
 }
 
 QByteArray Content::head() const
@@ -126,6 +162,10 @@ void Content::setHead(const QByteArray &head)
     } else {
         d->head = head + '\n';
     }
+    d->readPending = false;
+    if (ContentPrivate::isProgramChange()) {
+        d->headersChanged = true;
+    }
 }
 
 QByteArray Content::body() const
@@ -137,7 +177,11 @@ void Content::setBody(const QByteArray &body)
 {
     Q_D(Content);
     d->body = body;
-    d->bodyCheckPending = false; // a program's body, not one read
+    d->readPending = false;
+    if (ContentPrivate::isProgramChange()) {
+        d->bodyCheckPending = false; // a program's body, not one read
+        d->bodyChanged = true;
+    }
 }
 
 QByteArray Content::preamble() const
@@ -147,7 +191,9 @@ QByteArray Content::preamble() const
 
 void Content::setPreamble(const QByteArray &preamble)
 {
-    d_func()->ensureExtras().preamble = preamble;
+    Q_D(Content);
+    d->ensureExtras().preamble = preamble;
+    d->layoutChanged = d->layoutChanged || ContentPrivate::isProgramChange();
 }
 
 QByteArray Content::epilogue() const
@@ -157,7 +203,9 @@ QByteArray Content::epilogue() const
 
 void Content::setEpilogue(const QByteArray &epilogue)
 {
-    d_func()->ensureExtras().epilogue = epilogue;
+    Q_D(Content);
+    d->ensureExtras().epilogue = epilogue;
+    d->layoutChanged = d->layoutChanged || ContentPrivate::isProgramChange();
 }
 
 // --- frozen state ------------------------------------------------------
@@ -177,13 +225,32 @@ void Content::setFrozen(bool frozen)
 void Content::parse()
 {
     Q_D(Content);
+    const ReadingScope reading;
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
     d->emptyPreambleLine = false;
+    d->recordEntityAsRead();
     ContentPrivate::readHeaders(this);
     ContentPrivate::ParseState state;
     ContentPrivate::parseBody(this, ancestorCount(this), state);
+}
+
+void ContentPrivate::recordEntityAsRead()
+{
+    if (readPending) {
+        // The bytes of setContent(), which head and body were cut from.
+        setRead(read, readHeadSize, readBodyStart);
+        return;
+    }
+    // A head and a body set apart are joined as the writer joins them.
+    QByteArray joined = head.toByteArray();
+    const int headSize = joined.size();
+    if (!body.isEmpty()) {
+        joined += '\n';
+        joined += body.toByteArray();
+    }
+    setRead(joined, headSize, body.isEmpty() ? headSize : headSize + 1);
 }
 
 void ContentPrivate::readHeaders(Content *q)
@@ -205,33 +272,53 @@ void ContentPrivate::readHeaders(Content *q)
             ct->setMimeType(QByteArrayLiteral("text/plain"));
             ct->setCharset(QByteArrayLiteral("us-ascii"));
         }
+        // What RFC 2045 has a reader assume is written only when set.
+        Headers::BasePrivate *hd = Headers::BasePrivate::get(ct);
+        hd->implied = !hd->isRead();
+        hd->adjusted = hd->isRead();
     }
-}
-
-void Content::assemble()
-{
-    QVector<QByteArray> dashLines;
-    ContentPrivate::assembleTree(this, dashLines);
 }
 
 QByteArray Content::assembleHeaders()
 {
     Q_D(Content);
+    if (!d->planned) {
+        ContentPrivate::planWrite(this);
+    }
     QByteArray newHead;
-    // Of a header that may stand once (RFC 5322 section 3.6), only the
-    // first goes out, the one the library reads: a second one is a
-    // defect, and should the first be empty, the second would be read in
-    // its place.
+    // Lines that are no field stay where they stood: before the field
+    // they preceded, after the last field, or first in a head of none.
+    // Every one of them is a whole line.
+    const auto appendLines = [&newHead](const ByteSlice &lines) {
+        newHead += lines.view();
+        if (!lines.isEmpty() && !lines.endsWith('\n')) {
+            newHead += '\n';
+        }
+    };
+    const bool linesFirst = d->extras && d->extras->headLinesFirst;
+    if (linesFirst) {
+        appendLines(d->extras->headLinesAfter);
+    }
+    // Every field read goes out as it was read. Of a header that may stand
+    // once (RFC 5322 section 3.6), a second one written by the rules is
+    // left out: the library reads the first.
     quint32 singularMet = 0;
     for (const Headers::Base *h : qAsConst(d->headers)) {
+        const Headers::BasePrivate *hd = Headers::BasePrivate::get(h);
+        const ContentPrivate::HeaderOutput output = ContentPrivate::headerOutput(h, d->bodyAsRead);
         const int singular = singularHeaderIndex(h->type());
-        if (singular >= 0) {
-            const quint32 bit = 1u << singular;
-            if (singularMet & bit) {
-                continue;
-            }
+        const quint32 bit = singular >= 0 ? 1u << singular : 0;
+        if (output == ContentPrivate::HeaderOutput::AsRead) {
+            newHead += hd->raw.view();
+            newHead += '\n';
             singularMet |= bit;
+            continue;
         }
+        appendLines(hd->linesBefore());
+        if (output == ContentPrivate::HeaderOutput::Nothing || (singularMet & bit)) {
+            continue;
+        }
+        singularMet |= bit;
         if (h->isEmpty()) {
             continue;
         }
@@ -245,6 +332,9 @@ QByteArray Content::assembleHeaders()
         }
         newHead += lines;
         newHead += '\n';
+    }
+    if (d->extras && !linesFirst) {
+        appendLines(d->extras->headLinesAfter);
     }
     return newHead;
 }
@@ -262,6 +352,11 @@ void Content::clear()
     d->emptyPreambleLine = false;
     d->clearDefects();
     d->bodyCheckPending = false;
+    d->forgetRead();
+    d->headersChanged = false;
+    d->bodyChanged = false;
+    d->membersChanged = false;
+    d->layoutChanged = false;
 }
 
 void Content::clearContents(bool del)
@@ -270,6 +365,7 @@ void Content::clearContents(bool del)
     if (del) {
         qDeleteAll(d->children);
     }
+    d->noteMembersChanged();
     d->children.clear();
     d->releaseEncapsulatedMessage();
 }
@@ -311,6 +407,16 @@ bool Content::hasHeader(const char *type) const
 
 void Content::appendHeader(Headers::Base *h)
 {
+    Q_D(Content);
+    d->headers.append(h);
+    d->noteHeadersChanged();
+}
+
+void Content::appendCreatedHeader(Headers::Base *h)
+{
+    // Made to answer a read (create true): the head written stays as it
+    // was until the program gives the header a value.
+    Headers::BasePrivate::get(h)->implied = true;
     d_func()->headers.append(h);
 }
 
@@ -321,6 +427,7 @@ bool Content::removeHeader(const char *type)
         if ((*it)->is(type)) {
             delete *it;
             d->headers.erase(it);
+            d->noteHeadersChanged();
             return true;
         }
     }
@@ -334,6 +441,7 @@ void Content::setHeader(Headers::Base *h)
     // "the old one" would leave a dangling pointer in the list.
     if (d->headers.removeOne(h)) {
         d->headers.append(h);
+        d->noteHeadersChanged();
         return;
     }
     removeHeader(h->type());
@@ -442,6 +550,8 @@ void Content::addContent(Content *content, bool prepend)
         // would hide the new members and be written in their place.
         fd->adoptEncapsulatedMessage(former, d);
         d->children.append(former);
+        d->noteHeadersChanged();
+        d->bodyChanged = d->bodyChanged || ContentPrivate::isProgramChange();
     }
     if (becomesContainer) {
         Headers::ContentType *ct = contentType(true);
@@ -458,6 +568,7 @@ void Content::addContent(Content *content, bool prepend)
     } else {
         d->children.append(content);
     }
+    d->noteMembersChanged();
     if (content->parent() != this) {
         content->setParent(this);
     }
@@ -470,6 +581,7 @@ void Content::removeContent(Content *content, bool del)
         return;
     }
     d->children.removeAll(content);
+    d->noteMembersChanged();
     if (del) {
         delete content;
     } else {
@@ -503,6 +615,12 @@ void Content::removeContent(Content *content, bool del)
     }
     d->adoptEncapsulatedMessage(this, ld);
     delete last;
+    // The member's body takes the place of this node's: its lines are
+    // written anew around what was kept of the member.
+    if (ContentPrivate::isProgramChange()) {
+        d->bodyChanged = true;
+        d->layoutChanged = true;
+    }
 }
 
 void Content::replaceContent(Content *oldContent, Content *newContent)
@@ -514,6 +632,7 @@ void Content::replaceContent(Content *oldContent, Content *newContent)
     d->children.removeAll(oldContent);
     delete oldContent;
     d->children.append(newContent);
+    d->noteMembersChanged();
     if (newContent->parent() != this) {
         newContent->setParent(this);
     }

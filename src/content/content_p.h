@@ -12,9 +12,11 @@
 
 #include <memory>
 
-#include "content/byteslice_p.h"
+#include "foundation/byteslice_p.h"
 
 namespace Ostrel {
+
+class BoundaryCheck;
 
 // How deep multipart and message/rfc822 bodies are taken apart, as GMime
 // and MimeKit do. A body below this depth stays unparsed (its bytes are
@@ -26,7 +28,24 @@ constexpr int MaximumNestingDepth = 1024;
 class ContentPrivate
 {
 public:
-    ContentPrivate() : frozen(false), emptyPreambleLine(false), bodyCheckPending(false) {}
+    ContentPrivate()
+        : frozen(false)
+        , emptyPreambleLine(false)
+        , bodyCheckPending(false)
+        , isRead(false)
+        , readPending(false)
+        , headersChanged(false)
+        , bodyChanged(false)
+        , membersChanged(false)
+        , layoutChanged(false)
+        , unchanged(false)
+        , headAsRead(false)
+        , bodyAsRead(false)
+        , delimitersAsRead(false)
+        , writesMimeHeaders(false)
+        , planned(false)
+    {
+    }
 
     // What few nodes have, kept apart so that the many small leaves of a
     // large message do not pay for it.
@@ -35,8 +54,10 @@ public:
         // section 5.1.1).
         ByteSlice preamble;
         ByteSlice epilogue;
-        // The body of a frozen node as it was read.
-        ByteSlice frozenBody;
+        // The lines of the head after its last field that are no field
+        // (they have no colon), written back after the fields.
+        ByteSlice headLinesAfter;
+        bool headLinesFirst = false; // the head had no field: they go first
         QSharedPointer<Message> encapsulatedMessage;
         // What was found wrong while reading: a sound node has none, and
         // so needs no extras for them.
@@ -58,6 +79,47 @@ public:
     bool emptyPreambleLine : 1;
     // The body that parse() read has not had its bytes checked yet.
     bool bodyCheckPending : 1;
+
+    // The entity as it was read (head, empty line, body), a slice of the
+    // bytes of the message, from which what nobody changed is written.
+    // isRead also holds for an entity of no bytes (an empty part).
+    ByteSlice read;
+    int readAt = 0; // where the entity starts in the buffer, also when it is empty
+    int readHeadSize = 0;
+    int readBodyStart = 0;
+    bool isRead : 1;
+    bool readPending : 1; // set by setContent(), taken up by parse()
+
+    // What the program changed since the node was read or made; what
+    // reading itself does to a node (ReadingScope) changes none of them.
+    bool headersChanged : 1; // a header added, removed or moved, or the head set
+    bool bodyChanged : 1;    // the body set, or its encoding changed
+    bool membersChanged : 1; // a member added, removed or replaced
+    bool layoutChanged : 1;  // the preamble or the epilogue set
+
+    // The plan of the last write, made for the whole tree before it is
+    // written (planWrite()): what of this node goes out as it was read.
+    bool unchanged : 1;        // neither the node nor anything below it changed
+    bool headAsRead : 1;       // the head is written as read
+    bool bodyAsRead : 1;       // the body, and all below it, as read
+    bool delimitersAsRead : 1; // the lines around the members as read, the members by their own plans
+    bool writesMimeHeaders : 1; // a MIME header in this tree is written by the rules
+    bool planned : 1;          // the plan holds for the write going on
+
+    ByteSlice readHead() const { return read.mid(0, readHeadSize); }
+    ByteSlice readSeparator() const { return read.mid(readHeadSize, readBodyStart - readHeadSize); }
+    ByteSlice readBody() const { return read.mid(readBodyStart, read.size() - readBodyStart); }
+    // Marks a change of the program's; nothing while a message is read.
+    static bool isProgramChange();
+    // Records the node's bytes as read: @p entity, of which the head is
+    // the first @p headSize bytes and the body starts at @p bodyStart.
+    void setRead(const ByteSlice &entity, int headSize, int bodyStart, int at = -1);
+    void forgetRead();
+    void noteHeadersChanged() { headersChanged = headersChanged || isProgramChange(); }
+    void noteMembersChanged() { membersChanged = membersChanged || isProgramChange(); }
+    // parse(): the node's own bytes as read, from setContent() or from the
+    // head and the body it was given.
+    void recordEntityAsRead();
 
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
@@ -107,16 +169,34 @@ public:
     // parse() read, the first time the body is decoded.
     static void checkBodyOnce(Content *q);
 
+    // writeplan.cpp: decides for @p q and every node below it what is
+    // written as it was read; see the plan fields above.
+    static void planWrite(Content *q);
+    static void planNode(Content *q);
+    // Whether the header @p h of a node goes out as read, by the rules or
+    // not at all, given whether the node's body is written as read.
+    enum class HeaderOutput { AsRead, ByRules, Nothing };
+    static HeaderOutput headerOutput(const Headers::Base *h, bool bodyAsRead);
+    // Every header and node of the tree at @p q is written by the rules.
+    static void normalizeTree(Content *q);
+
     // writingchecks.cpp, assemble() of the node and its members, the
-    // members first: a leaf whose body its 7bit or 8bit encoding cannot
-    // carry gets quoted-printable or base64; a multipart whose boundary
-    // stands at a line start of its preamble or a member gets a fresh one.
-    // @p dashLines gathers the lines of the written subtree that start
-    // with "--" (without those two bytes), so that each level looks only
-    // at them and not at every byte below it again.
-    static void assembleTree(Content *q, QVector<QByteArray> &dashLines);
-    static void chooseTransferEncoding(Content *q);
-    static void chooseUnusedBoundary(Content *q, const QVector<QByteArray> &dashLines, int firstOfMembers);
+    // members first: a leaf whose body the program set and whose 7bit or
+    // 8bit encoding cannot carry it gets quoted-printable or base64; heads
+    // that changed are written anew; @p check gathers what is written anew
+    // so that each multipart gets a boundary that nothing inside it holds.
+    // Returns the node's number in @p check.
+    static int assembleTree(Content *q, BoundaryCheck &check);
+    static bool chooseTransferEncoding(Content *q);
+    // Plans the node again and writes its head anew when it is not written as read.
+    static void reassembleHead(Content *q);
+    // The headers a message has: Date and From (written once set), Lines
+    // for an article, and "MIME-Version: 1.0" for a message that is new or
+    // whose MIME headers are written anew, when it has none (RFC 2045
+    // section 4); true when MIME-Version was added.
+    static bool addMessageHeaders(Content *q);
+    // Whether @p member was read inside the body of @p parent.
+    static bool liesInReadBody(const ContentPrivate *parent, const ContentPrivate *member);
 
     // bodyparser.cpp: the body stage of parse() (RFC 2046 section 5), of
     // the node at a known nesting depth and all nodes inside its body.

@@ -71,7 +71,14 @@ void ContentPrivate::readHead(Content *q)
     }
     {
         DefectSink sink(defects);
-        d->headers = splitHeaderBlock(head);
+        ByteSlice linesAfter;
+        d->headers = splitHeaderBlock(d->head, &linesAfter);
+        if (!linesAfter.isEmpty() || (d->extras && !d->extras->headLinesAfter.isEmpty())) {
+            d->ensureExtras().headLinesAfter = linesAfter;
+            // In a head of no field they stand first: one that starts with
+            // white space must not become a fold of a field written anew.
+            d->extras->headLinesFirst = d->headers.isEmpty();
+        }
         if (dynamic_cast<const Message *>(q)) {
             checkMessageHead(q, defects, sink);
         }

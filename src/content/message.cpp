@@ -1,6 +1,8 @@
 // The root node of an e-mail message (RFC 5322) and its header shortcuts.
 #include <ostrel/content.h>
 
+#include "content/content_p.h"
+
 namespace Ostrel {
 
 Message::Message()
@@ -10,15 +12,45 @@ Message::Message()
 
 Message::~Message() = default;
 
+bool ContentPrivate::addMessageHeaders(Content *q)
+{
+    Message *message = dynamic_cast<Message *>(q);
+    if (!message) {
+        return false;
+    }
+    // RFC 1036 section 2.2.12, RFC 5322 section 3.6: Lines, Date and From
+    // are written once the caller has given them a value.
+    if (NewsArticle *article = dynamic_cast<NewsArticle *>(message)) {
+        article->header<Headers::Lines>(true);
+    }
+    message->header<Headers::Date>(true);
+    message->header<Headers::From>(true);
+    // RFC 2045 section 4: the only MIME version is 1.0. A message read
+    // keeps the one it has, and gets one only when MIME headers of it are
+    // written anew.
+    const ContentPrivate *d = get(q);
+    const Headers::MIMEVersion *version = message->header<Headers::MIMEVersion>(false);
+    if ((version && !version->isEmpty()) || (d->isRead && !d->writesMimeHeaders)) {
+        return false;
+    }
+    message->header<Headers::MIMEVersion>(true)->from7BitString(QByteArrayLiteral("1.0"));
+    return true;
+}
+
 QByteArray Message::assembleHeaders()
 {
-    // RFC 5322 section 3.6: Date and From are required; they are written
-    // once the caller has given them a value. RFC 2045 section 4: the
-    // only MIME version is 1.0.
-    header<Headers::Date>(true);
-    header<Headers::From>(true);
-    header<Headers::MIMEVersion>(true)->from7BitString(QByteArrayLiteral("1.0"));
-    return Content::assembleHeaders();
+    ContentPrivate *d = ContentPrivate::get(this);
+    const bool planned = d->planned;
+    if (!planned) {
+        ContentPrivate::planWrite(this);
+    }
+    if (ContentPrivate::addMessageHeaders(this)) {
+        ContentPrivate::planNode(this);
+    }
+    d->planned = true;
+    const QByteArray head = Content::assembleHeaders();
+    d->planned = planned;
+    return head;
 }
 
 Content *Message::mainBodyPart(const QByteArray &type)

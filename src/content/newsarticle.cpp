@@ -9,8 +9,7 @@ NewsArticle::~NewsArticle() = default;
 
 QByteArray NewsArticle::assembleHeaders()
 {
-    // RFC 1036 section 2.2.12: Lines is written once a count is set.
-    header<Headers::Lines>(true);
+    // Lines comes with the headers every message gets; see Message.
     return Message::assembleHeaders();
 }
 

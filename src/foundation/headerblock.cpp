@@ -3,6 +3,7 @@
 #include "foundation/headerblock_p.h"
 
 #include "foundation/headerdefects_p.h"
+#include "headers/base_p.h"
 
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
@@ -220,16 +221,25 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     return header.release();
 }
 
-QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head)
+QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)
 {
     QVector<Headers::Base *> headers;
+    const QByteArray bytes = head.view();
     int pos = 0;
-    while (pos < head.size()) {
+    // Where the lines start that no field has claimed yet: lines without a
+    // colon go out with the field after them.
+    int unclaimed = 0;
+    while (pos < bytes.size()) {
         int end = 0;
-        if (Headers::Base *header = headerAtPosition(head, pos, end)) {
+        if (Headers::Base *header = headerAtPosition(bytes, pos, end)) {
+            Headers::BasePrivate::get(header)->setRead(head.mid(unclaimed, end - unclaimed), pos - unclaimed);
             headers.append(header);
+            unclaimed = end + 1;
         }
         pos = end + 1;
+    }
+    if (linesAfter) {
+        *linesAfter = head.mid(unclaimed, bytes.size() - unclaimed);
     }
     return headers;
 }

@@ -6,13 +6,18 @@
 #include <QByteArray>
 #include <QVector>
 
+#include "foundation/byteslice_p.h"
+
 namespace Ostrel {
 namespace Headers {
 class Base;
 }
 
-// Every header line of the head as a new object, in order; the caller owns them.
-QVector<Headers::Base *> splitHeaderBlock(const QByteArray &head);
+// Every header line of the head as a new object, in order; the caller owns
+// them. Each keeps the bytes it was read from, with the lines before it that
+// are no field; @p linesAfter, when given, receives such lines after the last
+// field.
+QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter = nullptr);
 
 // The header whose line starts at `pos`, or null when that line is no
 // field (it has no colon); `end` receives the position of the line feed

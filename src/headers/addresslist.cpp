@@ -9,6 +9,7 @@
 #include "headers/addressheaders_p.h"
 #include "headers/mailboxwriter_p.h"
 #include "headers/namedheader_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -90,6 +91,7 @@ QByteArray AddressList::as7BitString(bool withHeaderType) const
 void AddressList::fromUnicodeString(const QString &s, const QByteArray &b)
 {
     Q_D(AddressList);
+    d->touch();
     d->charset = internCharsetName(b);
     from7BitString(toEncodedAddressText(s, b));
 }
@@ -102,6 +104,7 @@ QString AddressList::asUnicodeString() const
 void AddressList::clear()
 {
     Q_D(AddressList);
+    d->touch();
     d->entries.clear();
     d->unread.clear();
 }
@@ -134,6 +137,7 @@ bool AddressList::parse(const char *&scursor, const char *const send, bool isCRL
 void AddressList::addAddress(const Types::Mailbox &mbox)
 {
     Q_D(AddressList);
+    d->touch();
     Types::Address entry;
     entry.members.append(mbox);
     d->entries.append(entry);
@@ -142,6 +146,7 @@ void AddressList::addAddress(const Types::Mailbox &mbox)
 
 void AddressList::addAddress(const QByteArray &address, const QString &displayName)
 {
+    BasePrivate::get(this)->touch();
     Types::Mailbox mbox;
     if (stringToMailbox(address, displayName, mbox)) {
         addAddress(mbox);

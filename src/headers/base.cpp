@@ -7,6 +7,16 @@
 namespace Ostrel {
 namespace Headers {
 
+BasePrivate *BasePrivate::get(Base *h)
+{
+    return h->d_ptr;
+}
+
+const BasePrivate *BasePrivate::get(const Base *h)
+{
+    return h->d_ptr;
+}
+
 Base::Base()
     : d_ptr(new BasePrivate)
 {
@@ -41,6 +51,7 @@ void Base::setRFC2047Charset(const QByteArray &cs)
 {
     Q_D(Base);
     d->charset = internCharsetName(cs);
+    d->touch();
 }
 
 const char *Base::type() const

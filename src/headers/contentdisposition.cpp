@@ -4,6 +4,7 @@
 
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -51,6 +52,7 @@ QByteArray ContentDisposition::as7BitString(bool withHeaderType) const
 void ContentDisposition::clear()
 {
     Q_D(ContentDisposition);
+    d->touch();
     d->disposition = DispositionNone;
     Parametrized::clear();
 }
@@ -103,6 +105,7 @@ contentDisposition ContentDisposition::disposition() const
 void ContentDisposition::setDisposition(contentDisposition disp)
 {
     Q_D(ContentDisposition);
+    d->touch();
     d->disposition = disp;
 }
 
@@ -113,6 +116,7 @@ QString ContentDisposition::filename() const
 
 void ContentDisposition::setFilename(const QString &filename)
 {
+    BasePrivate::get(this)->touch();
     setParameter(QStringLiteral("filename"), filename);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/defectsink_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -33,6 +34,7 @@ OSTREL_HEADER_TYPE(ContentTransferEncoding, "Content-Transfer-Encoding")
 void ContentTransferEncoding::clear()
 {
     Q_D(ContentTransferEncoding);
+    d->touch();
     d->decoded = true;
     d->encoding = Encoding7Bit;
     Token::clear();
@@ -73,6 +75,7 @@ contentEncoding ContentTransferEncoding::encoding() const
 void ContentTransferEncoding::setEncoding(contentEncoding e)
 {
     Q_D(ContentTransferEncoding);
+    d->touch();
     d->encoding = e;
     if (e >= 0 && e < encodingCount) {
         setToken(encodingTokens[e]);

@@ -5,6 +5,7 @@
 #include "foundation/charsetcache_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
+#include "headers/base_p.h"
 
 #include <cstring>
 
@@ -95,6 +96,7 @@ QByteArray ContentType::as7BitString(bool withHeaderType) const
 void ContentType::clear()
 {
     Q_D(ContentType);
+    d->touch();
     d->category = CategorySingle;
     d->mimeType.clear();
     Parametrized::clear();
@@ -171,6 +173,7 @@ QByteArray ContentType::subType() const
 void ContentType::setMimeType(const QByteArray &mimeType)
 {
     Q_D(ContentType);
+    d->touch();
     d->mimeType = mimeType;
     d->category = isMediatype("multipart") ? CategoryContainer : CategorySingle;
 }
@@ -247,6 +250,7 @@ QByteArray ContentType::charset() const
 void ContentType::setCharset(const QByteArray &s)
 {
     Q_D(ContentType);
+    d->touch();
     // The default of RFC 2045 section 5.2, which every part without a
     // Content-Type gets: one parameter list serves all of them, until one
     // is changed.
@@ -265,6 +269,7 @@ QByteArray ContentType::boundary() const
 
 void ContentType::setBoundary(const QByteArray &s)
 {
+    BasePrivate::get(this)->touch();
     setParameter(QStringLiteral("boundary"), QString::fromLatin1(s));
 }
 
@@ -276,6 +281,7 @@ QString ContentType::name() const
 void ContentType::setName(const QString &s, const QByteArray &cs)
 {
     Q_D(ContentType);
+    d->touch();
     d->charset = cs;
     setParameter(QStringLiteral("name"), s);
 }
@@ -287,6 +293,7 @@ QByteArray ContentType::id() const
 
 void ContentType::setId(const QByteArray &s)
 {
+    BasePrivate::get(this)->touch();
     setParameter(QStringLiteral("id"), QString::fromLatin1(s));
 }
 
@@ -305,6 +312,7 @@ int ContentType::partialCount() const
 
 void ContentType::setPartialParams(int total, int number)
 {
+    BasePrivate::get(this)->touch();
     setParameter(QStringLiteral("number"), QString::number(number));
     setParameter(QStringLiteral("total"), QString::number(total));
 }

@@ -5,6 +5,7 @@
 
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -52,6 +53,7 @@ QByteArray Control::as7BitString(bool withHeaderType) const
 void Control::clear()
 {
     Q_D(Control);
+    d->touch();
     d->controlType.clear();
     d->parameter.clear();
 }
@@ -102,6 +104,7 @@ bool Control::isCancel() const
 void Control::setCancel(const QByteArray &msgid)
 {
     Q_D(Control);
+    d->touch();
     d->controlType = "cancel";
     d->parameter = msgid;
 }

@@ -5,6 +5,7 @@
 #include "foundation/defectsink_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
+#include "headers/base_p.h"
 
 #include <QLocale>
 
@@ -101,6 +102,7 @@ QByteArray Date::as7BitString(bool withHeaderType) const
 void Date::clear()
 {
     Q_D(Date);
+    d->touch();
     d->dateTime = QDateTime();
     d->unread.clear();
 }
@@ -145,6 +147,7 @@ QDateTime Date::dateTime() const
 void Date::setDateTime(const QDateTime &dt)
 {
     Q_D(Date);
+    d->touch();
     d->dateTime = dt;
     d->unread.clear();
 }

@@ -6,6 +6,7 @@
 #include "foundation/logging_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/structured_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -43,6 +44,7 @@ QString DotAtom::asUnicodeString() const
 void DotAtom::clear()
 {
     Q_D(DotAtom);
+    d->touch();
     d->value.clear();
 }
 
@@ -56,6 +58,7 @@ bool DotAtom::isEmpty() const
 bool DotAtom::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(DotAtom);
+    d->touch();
     QByteArray maybeDotAtom;
     if (!HeaderParsing::parseDotAtom(scursor, send, maybeDotAtom, isCRLF)) {
         return false;

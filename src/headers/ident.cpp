@@ -9,6 +9,7 @@
 #include "headers/namedheader_p.h"
 #include "grammar/types_p.h"
 #include "headers/structured_p.h"
+#include "headers/base_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,6 +215,7 @@ QByteArray Ident::as7BitString(bool withHeaderType) const
 void Ident::clear()
 {
     Q_D(Ident);
+    d->touch();
     d->ids.clear();
 }
 
@@ -271,6 +273,7 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
 
 void Ident::fromIdent(const Ident *ident)
 {
+    BasePrivate::get(this)->touch();
     if (!ident || ident == this) {
         return;
     }
@@ -289,6 +292,7 @@ QVector<QByteArray> Ident::identifiers() const
 void Ident::appendIdentifier(const QByteArray &id)
 {
     Q_D(Ident);
+    d->touch();
     QByteArray msgId;
     if (readIdentifierArgument(id, msgId)) {
         d->ids.append(msgId);
@@ -325,6 +329,7 @@ QByteArray SingleIdent::identifier() const
 void SingleIdent::setIdentifier(const QByteArray &id)
 {
     Q_D(SingleIdent);
+    d->touch();
     d->ids.clear();
     appendIdentifier(id);
 }
@@ -353,6 +358,7 @@ OSTREL_NAMED_HEADER(MessageID, "Message-ID")
 
 void MessageID::generate(const QByteArray &fqdn)
 {
+    BasePrivate::get(this)->touch();
     setIdentifier('<' + makeUniqueToken() + '@' + fqdn + '>');
 }
 

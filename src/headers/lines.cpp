@@ -4,6 +4,7 @@
 
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -47,6 +48,7 @@ QString Lines::asUnicodeString() const
 void Lines::clear()
 {
     Q_D(Lines);
+    d->touch();
     d->lines = -1;
 }
 
@@ -77,6 +79,7 @@ int Lines::numberOfLines() const
 void Lines::setNumberOfLines(int lines)
 {
     Q_D(Lines);
+    d->touch();
     d->lines = lines;
 }
 

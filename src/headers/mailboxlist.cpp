@@ -10,6 +10,7 @@
 #include "headers/addressheaders_p.h"
 #include "headers/mailboxwriter_p.h"
 #include "headers/namedheader_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -50,6 +51,7 @@ QByteArray MailboxList::as7BitString(bool withHeaderType) const
 void MailboxList::fromUnicodeString(const QString &s, const QByteArray &b)
 {
     Q_D(MailboxList);
+    d->touch();
     d->charset = internCharsetName(b);
     from7BitString(toEncodedAddressText(s, b));
 }
@@ -63,6 +65,7 @@ QString MailboxList::asUnicodeString() const
 void MailboxList::clear()
 {
     Q_D(MailboxList);
+    d->touch();
     d->mailboxes.clear();
     d->unread.clear();
 }
@@ -111,6 +114,7 @@ bool MailboxList::parse(const char *&scursor, const char *const send, bool isCRL
 void MailboxList::addAddress(const Types::Mailbox &mbox)
 {
     Q_D(MailboxList);
+    d->touch();
     d->mailboxes.append(mbox);
     d->unread.clear();
 }
@@ -118,6 +122,7 @@ void MailboxList::addAddress(const Types::Mailbox &mbox)
 void MailboxList::addAddress(const QByteArray &address, const QString &displayName)
 {
     Q_D(MailboxList);
+    d->touch();
     Types::Mailbox mbox;
     if (stringToMailbox(address, displayName, mbox)) {
         d->mailboxes.append(mbox);

@@ -4,6 +4,7 @@
 
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -64,6 +65,7 @@ QString MailCopiesTo::asUnicodeString() const
 void MailCopiesTo::clear()
 {
     Q_D(MailCopiesTo);
+    d->touch();
     AddressList::clear();
     d->alwaysCopy = false;
     d->neverCopy = false;
@@ -102,6 +104,7 @@ bool MailCopiesTo::alwaysCopy() const
 void MailCopiesTo::setAlwaysCopy()
 {
     Q_D(MailCopiesTo);
+    d->touch();
     clear();
     d->alwaysCopy = true;
 }
@@ -115,6 +118,7 @@ bool MailCopiesTo::neverCopy() const
 void MailCopiesTo::setNeverCopy()
 {
     Q_D(MailCopiesTo);
+    d->touch();
     clear();
     d->neverCopy = true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/charsetcache_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/newsheaders_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -64,6 +65,7 @@ QByteArray Newsgroups::as7BitString(bool withHeaderType) const
 
 void Newsgroups::fromUnicodeString(const QString &s, const QByteArray &b)
 {
+    BasePrivate::get(this)->touch();
     Q_UNUSED(b)
     Q_D(Newsgroups);
     from7BitString(s.toUtf8());
@@ -78,6 +80,7 @@ QString Newsgroups::asUnicodeString() const
 void Newsgroups::clear()
 {
     Q_D(Newsgroups);
+    d->touch();
     d->groups.clear();
 }
 
@@ -119,6 +122,7 @@ QVector<QByteArray> Newsgroups::groups() const
 void Newsgroups::setGroups(const QVector<QByteArray> &groups)
 {
     Q_D(Newsgroups);
+    d->touch();
     d->groups = groups;
 }
 

@@ -4,6 +4,7 @@
 
 #include "headers/parameterwriter_p.h"
 #include "headers/parametrized_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -49,6 +50,7 @@ QByteArray Parametrized::as7BitString(bool withHeaderType) const
 void Parametrized::clear()
 {
     Q_D(Parametrized);
+    d->touch();
     d->parameters.clear();
 }
 
@@ -85,6 +87,7 @@ bool Parametrized::hasParameter(const QString &key) const
 void Parametrized::setParameter(const QString &key, const QString &value)
 {
     Q_D(Parametrized);
+    d->touch();
     d->parameters.insert(key.toLower(), value.isNull() ? QString(QLatin1String("")) : value);
 }
 

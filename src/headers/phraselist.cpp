@@ -5,6 +5,7 @@
 #include "foundation/encoders_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/structured_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -67,6 +68,7 @@ QString PhraseList::asUnicodeString() const
 void PhraseList::clear()
 {
     Q_D(PhraseList);
+    d->touch();
     d->phrases.clear();
 }
 

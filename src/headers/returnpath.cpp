@@ -6,6 +6,7 @@
 #include "foundation/logging_p.h"
 #include "headers/addressheaders_p.h"
 #include "headers/namedheader_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -49,6 +50,7 @@ QByteArray ReturnPath::as7BitString(bool withHeaderType) const
 void ReturnPath::clear()
 {
     Q_D(ReturnPath);
+    d->touch();
     d->path.setAddress(Types::AddrSpec());
     d->path.setName(QString());
     d->isNullPath = false;
@@ -67,6 +69,7 @@ bool ReturnPath::isEmpty() const
 bool ReturnPath::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(ReturnPath);
+    d->touch();
     HeaderParsing::eatCFWS(scursor, send, isCRLF);
     if (scursor == send) {
         return false;

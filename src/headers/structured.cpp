@@ -5,6 +5,7 @@
 #include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
 #include "headers/structured_p.h"
+#include "headers/base_p.h"
 
 #include <QTextCodec>
 
@@ -24,6 +25,7 @@ Structured::~Structured() = default;
 void Structured::from7BitString(const char *s, unsigned int len)
 {
     Q_D(Structured);
+    d->touch();
     if (d->charset.isEmpty()) {
         d->charset = defaultCharsetName();
     }
@@ -58,6 +60,7 @@ QString Structured::asUnicodeString() const
 void Structured::fromUnicodeString(const QString &s, const QByteArray &b)
 {
     Q_D(Structured);
+    d->touch();
     d->charset = internCharsetName(b);
     from7BitString(s.toLatin1());
 }

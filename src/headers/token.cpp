@@ -5,6 +5,7 @@
 #include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
 #include "headers/structured_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 namespace Headers {
@@ -41,6 +42,7 @@ QByteArray Token::as7BitString(bool withHeaderType) const
 void Token::clear()
 {
     Q_D(Token);
+    d->touch();
     d->value.clear();
 }
 
@@ -59,6 +61,7 @@ QByteArray Token::token() const
 void Token::setToken(const QByteArray &t)
 {
     Q_D(Token);
+    d->touch();
     d->value = t;
 }
 

@@ -36,6 +36,7 @@ Unstructured::~Unstructured()
 void Unstructured::from7BitString(const QByteArray &s)
 {
     Q_D(Unstructured);
+    d->touch();
     // The charset of the encoded-words becomes the header's charset.
     d->text = Tamber::decodeRFC2047String(s, d->charset, defaultCharsetName(), Tamber::NoOption,
                                           headerDefectObserver());
@@ -55,6 +56,7 @@ QByteArray Unstructured::as7BitString(bool withHeaderType) const
 void Unstructured::fromUnicodeString(const QString &s, const QByteArray &b)
 {
     Q_D(Unstructured);
+    d->touch();
     d->text = s;
     d->charset = internCharsetName(b);
 }
@@ -68,6 +70,7 @@ QString Unstructured::asUnicodeString() const
 void Unstructured::clear()
 {
     Q_D(Unstructured);
+    d->touch();
     d->text.clear();
 }
 
@@ -99,6 +102,7 @@ Generic::~Generic()
 void Generic::clear()
 {
     Q_D(Generic);
+    d->touch();
     d->name.reset();
     Unstructured::clear();
 }
@@ -118,6 +122,7 @@ const char *Generic::type() const
 void Generic::setType(const char *type, int len)
 {
     Q_D(Generic);
+    d->touch();
     d->name.reset();
     if (!type) {
         return;

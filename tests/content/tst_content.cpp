@@ -82,11 +82,12 @@ void ContentTest::parseAddsDefaultContentType()
     QCOMPARE(c->contentType(false)->charset(), QByteArray("us-ascii"));
     QCOMPARE(c->body(), QByteArray("body line\n"));
 
+    // The type a reader assumes is not written into a head read without it.
     c->assemble();
-    const QByteArray head = c->head();
-    QVERIFY(head.startsWith("Subject: hello\nContent-Type: text/plain; charset="));
-    QVERIFY(head.contains("us-ascii"));
-    QVERIFY(head.endsWith('\n'));
+    QCOMPARE(c->head(), QByteArray("Subject: hello\n"));
+    c->normalize();
+    c->assemble();
+    QCOMPARE(c->head(), QByteArray("Subject: hello\nContent-Type: text/plain; charset=\"us-ascii\"\n"));
 }
 
 void ContentTest::headWithoutHeaders()
@@ -250,7 +251,7 @@ void ContentTest::editsAfterParse()
     QCOMPARE(c->encodedContent(),
              QByteArray("Content-Type: multipart/mixed; boundary=b\n\npre\n--b\nX-New: 1\n\none\n"
                         "--b\nContent-Type: multipart/alternative; boundary=c\n\n--c\n\nchanged\n\n--c--\n"
-                        "\n--b--\nnew epilogue\n"));
+                        "--b--\nnew epilogue\n"));
 }
 
 void ContentTest::addContentPromotesSinglePart_data()

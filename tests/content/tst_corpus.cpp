@@ -1,6 +1,8 @@
 // Real messages from other projects' test suites, read in place: every one
-// parses, is written back byte for byte without assembly, and survives an
-// assemble-and-parse round trip with the same tree.
+// parses; is written back byte for byte, with or without assembly, after its
+// bodies were read, and with CR LF line ends where it had them; a Subject
+// changed changes the Subject line and nothing else; and an
+// assemble-and-parse round trip, also of the normalized tree, keeps the tree.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,78 +26,12 @@ QString corpusDir()
     return QStringLiteral(OSTREL_CORPUS_DIR);
 }
 
-// Messages whose bytes cannot come back unchanged from parse() and
-// encodedContent(), with the rule of the format that prevents it.
+// Messages whose bytes do not come back unchanged from a save with no edit
+// or with a Subject changed, with the reason.
 const QSet<QString> &rawRoundTripExceptions()
 {
-    static const QSet<QString> exceptions = {
-        // A boundary that repeats an enclosing one (or extends it with
-        // characters that cannot tell it apart, such as "--") cuts the
-        // outer body at the inner delimiter lines: RFC 2046 section 5.1.1
-        // leaves such boundaries to the sender to avoid.
-        QStringLiteral("gmime/tests/data/mbox/input/substring.mbox"),
-        QStringLiteral("gmime/tests/data/mbox/input/substring.mbox.split/000.eml"),
-        QStringLiteral("gmime/tests/data/mbox/input/substring.mbox.split/001.eml"),
-        QStringLiteral("mail-parser/eml/malformed/001.eml"),
-        QStringLiteral("mail-parser/eml/malformed/003.eml"),
-        QStringLiteral("mail-parser/eml/malformed/005.eml"),
-        QStringLiteral("mail-parser/eml/malformed/006.eml"),
-        QStringLiteral("mail-parser/eml/malformed/008.eml"),
-        QStringLiteral("mail-parser/eml/malformed/016.eml"),
-
-        // Text after the boundary on a delimiter line (white space, or a
-        // single "-" that does not make it a closing delimiter) is not
-        // kept; the line is written as "--" and the boundary alone.
-        QStringLiteral("mail-parser/eml/rfc/007.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/raw_email4.eml"),
-
-        // A closing delimiter line without a line feed of its own (at the
-        // end of the message, or right before the enclosing multipart's
-        // delimiter) is written with one.
-        QStringLiteral("gmime/tests/rfc2060.msg"),
-        QStringLiteral("mail-parser/eml/thirdparty/006.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/007.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/008.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/010.eml"),
-        QStringLiteral("node-mailparser/test/fixtures/nested.eml"),
-        QStringLiteral("ruby-mail/emails/attachment_emails/attachment_with_quoted_filename.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/raw_email_encoded_stack_level_too_deep.eml"),
-        QStringLiteral("ruby-mail/emails/mime_emails/two_from_in_message.eml"),
-        QStringLiteral("ruby-mail/emails/multi_charset/japanese_attachment.eml"),
-        QStringLiteral("ruby-mail/emails/multi_charset/japanese_attachment_long_name.eml"),
-
-        // A multipart without a closing delimiter (none at all, or one that
-        // does not stand at a line start) is written with one.
-        QStringLiteral("mail-parser/eml/malformed/009.eml"),
-        QStringLiteral("mail-parser/eml/malformed/011.eml"),
-        QStringLiteral("mail-parser/eml/malformed/012.eml"),
-        QStringLiteral("mail-parser/eml/malformed/014.eml"),
-        QStringLiteral("mail-parser/eml/malformed/020.eml"),
-        QStringLiteral("mail-parser/eml/malformed/021.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/005.eml"),
-
-        // A message or part that is all head (no empty line after its
-        // header block; an empty message/rfc822 body is one such) is
-        // written with the empty line that separates head and body.
-        QStringLiteral("gmime/tests/empty0.msg"),
-        QStringLiteral("gmime/tests/empty1.msg"),
-        QStringLiteral("mail-parser/eml/malformed/000.eml"),
-        QStringLiteral("mail-parser/eml/malformed/013.eml"),
-        QStringLiteral("mail-parser/eml/malformed/019.eml"),
-        QStringLiteral("mail-parser/eml/malformed/022.eml"),
-        QStringLiteral("mail-parser/eml/malformed/COPYING"),
-        QStringLiteral("mail-parser/eml/rfc/008.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/011.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/015.eml"),
-        QStringLiteral("mail-parser/eml/thirdparty/COPYING"),
-        QStringLiteral("node-mailparser/test/fixtures/decoderended.eml"),
-        QStringLiteral("ruby-mail/emails/attachment_emails/attachment_message_rfc822_inline_image.eml"),
-
-        // A uuencoded file in a text body turns the node into a
-        // multipart/mixed with the file as an attachment.
-        QStringLiteral("mail-parser/eml/legacy/026.eml"),
-        QStringLiteral("mail-parser/eml/legacy/049.eml"),
-    };
+    // None at present: what the program did not change is written as read.
+    static const QSet<QString> exceptions;
     return exceptions;
 }
 
@@ -124,19 +60,76 @@ bool isMessageFile(const QFileInfo &info)
         && !info.path().endsWith(QLatin1String("/LICENSES"));
 }
 
-QByteArray readMessage(const QString &path)
+// The file's bytes without an mbox envelope line, which is no part of the message.
+QByteArray readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QByteArray();
     }
-    QByteArray bytes = CRLFtoLF(file.readAll());
-    // An mbox envelope line is no part of the message.
+    QByteArray bytes = file.readAll();
     if (bytes.startsWith("From ")) {
         const int lineEnd = bytes.indexOf('\n');
         bytes = lineEnd < 0 ? QByteArray() : bytes.mid(lineEnd + 1);
     }
     return bytes;
+}
+
+// Whether every line of @p bytes ends in CR LF.
+bool hasCrLfLineEnds(const QByteArray &bytes)
+{
+    const int lineFeeds = bytes.count('\n');
+    return lineFeeds > 0 && bytes.count("\r\n") == lineFeeds;
+}
+
+// The message without its first Subject field (its name, whatever white
+// space stands before the colon, its value and its folded lines).
+QByteArray withoutSubject(const QByteArray &message)
+{
+    for (int line = 0; line < message.size();) {
+        int end = message.indexOf('\n', line);
+        end = end < 0 ? message.size() : end + 1;
+        if (message.at(line) == '\n') {
+            break; // the head ends here
+        }
+        const int colon = message.indexOf(':', line);
+        if (colon >= 0 && colon < end && message.mid(line, colon - line).trimmed().toLower() == "subject") {
+            while (end < message.size() && (message.at(end) == ' ' || message.at(end) == '\t')) {
+                const int next = message.indexOf('\n', end);
+                end = next < 0 ? message.size() : next + 1;
+            }
+            return message.left(line) + message.mid(end);
+        }
+        line = end;
+    }
+    return message;
+}
+
+// Where two byte strings first differ, for a failure message.
+QString whereTheyDiffer(const QByteArray &expected, const QByteArray &actual)
+{
+    int at = 0;
+    while (at < qMin(expected.size(), actual.size()) && expected.at(at) == actual.at(at)) {
+        ++at;
+    }
+    return QStringLiteral("bytes differ from offset %1 of %2: «%3» became «%4»")
+        .arg(at)
+        .arg(expected.size())
+        .arg(excerpt(expected, at), excerpt(actual, at));
+}
+
+// Reads every leaf as a program that shows the message does.
+void readEveryLeaf(Content *node)
+{
+    const QVector<Content *> subNodes = node->contents();
+    if (subNodes.isEmpty()) {
+        node->decodedContent();
+        node->decodedText();
+        node->readableText();
+    }
+    for (Content *c : subNodes) {
+        readEveryLeaf(c);
+    }
 }
 
 // A readable description of one node: its headers and its decoded body,
@@ -165,9 +158,18 @@ void digest(Content *node, const QString &path, QVector<NodeDigest> &out)
             }
             singularMet |= 1u << singular;
         }
-        if (!h->isEmpty()) {
-            d.headers.append(QString::fromLatin1(h->type()) + QLatin1String(": ") + h->asUnicodeString());
+        if (h->isEmpty()) {
+            continue;
         }
+        // A multipart that reading made of the files in a text body gets a
+        // boundary of its own each time.
+        QString value = h->asUnicodeString();
+        if (const auto *type = dynamic_cast<const Headers::ContentType *>(h)) {
+            if (type->isMultipart() && type->boundary().startsWith("nextPart")) {
+                value = QString::fromLatin1(type->mimeType());
+            }
+        }
+        d.headers.append(QString::fromLatin1(h->type()) + QLatin1String(": ") + value);
     }
     const QVector<Content *> subNodes = node->contents();
     d.isLeaf = subNodes.isEmpty();
@@ -255,48 +257,82 @@ void CorpusTest::roundTrip_data()
 void CorpusTest::roundTrip()
 {
     QFETCH(QString, path);
-    const QByteArray input = readMessage(QDir(corpusDir()).filePath(path));
+    const QByteArray file = readFile(QDir(corpusDir()).filePath(path));
+    const QByteArray input = CRLFtoLF(file);
+    QStringList problems;
+    const auto expect = [&](const QString &what, const QByteArray &expected, const QByteArray &actual) {
+        if (actual != expected) {
+            problems << what + QLatin1String(": ") + whereTheyDiffer(expected, actual);
+        }
+    };
 
     Message message;
     message.setContent(input);
     message.parse();
-
-    QStringList problems;
-
-    // Written back without assembly, the bytes are those that were read.
+    // A save with no edit: the bytes read, with assembly or without, also
+    // once every body was read, and CR LF where the file had them.
     const QByteArray unassembled = message.encodedContent();
-    const bool sameBytes = unassembled == input;
-    if (rawRoundTripExceptions().contains(path)) {
-        if (sameBytes) {
-            problems << QStringLiteral("listed as not reproducible, but now comes back unchanged");
+    message.assemble();
+    const QByteArray assembled = message.encodedContent();
+    readEveryLeaf(&message);
+    message.assemble();
+    const QByteArray afterReading = message.encodedContent();
+    const bool exception = rawRoundTripExceptions().contains(path);
+    if (!exception) {
+        expect(QStringLiteral("written without assembly"), input, unassembled);
+        expect(QStringLiteral("assembled"), input, assembled);
+        expect(QStringLiteral("after the bodies were read"), input, afterReading);
+        if (hasCrLfLineEnds(file)) {
+            expect(QStringLiteral("with CR LF"), file, message.encodedContent(true));
         }
-    } else if (!sameBytes) {
-        int at = 0;
-        while (at < qMin(input.size(), unassembled.size()) && input.at(at) == unassembled.at(at)) {
-            ++at;
-        }
-        problems << QStringLiteral("bytes differ from offset %1 of %2: «%3» became «%4»")
-                        .arg(at)
-                        .arg(input.size())
-                        .arg(excerpt(input, at), excerpt(unassembled, at));
     }
 
-    // Assembled, written and parsed again, the tree is the same.
-    QVector<NodeDigest> before;
-    message.assemble();
-    digest(&message, QStringLiteral("0"), before);
-    Message reread;
-    reread.setContent(message.encodedContent());
-    reread.parse();
-    QVector<NodeDigest> after;
-    digest(&reread, QStringLiteral("0"), after);
-    const QString difference = firstDifference(before, after);
-    if (treeRoundTripExceptions().contains(path)) {
-        if (difference.isEmpty()) {
-            problems << QStringLiteral("listed as changing its tree, but now keeps it");
+    // A Subject changed: that field and nothing else.
+    Message edited;
+    edited.setContent(input);
+    edited.parse();
+    edited.subject()->fromUnicodeString(QStringLiteral("A changed subject"), "utf-8");
+    edited.assemble();
+    const QByteArray editedBytes = edited.encodedContent();
+    if (!exception) {
+        expect(QStringLiteral("beside the Subject changed"), withoutSubject(input), withoutSubject(editedBytes));
+    } else if (problems.isEmpty() && assembled == input
+               && withoutSubject(input) == withoutSubject(editedBytes)) {
+        problems << QStringLiteral("listed as not reproducible, but now comes back unchanged");
+    }
+    Message editedAgain;
+    editedAgain.setContent(editedBytes);
+    editedAgain.parse();
+    if (editedAgain.subject()->asUnicodeString() != QLatin1String("A changed subject")) {
+        problems << QStringLiteral("the changed Subject reads back as «%1»").arg(editedAgain.subject()->asUnicodeString());
+    }
+
+    // Assembled, written and parsed again, the tree is the same; and so it
+    // is when every head and body is written by the rules.
+    for (const bool normalized : {false, true}) {
+        Message source;
+        source.setContent(input);
+        source.parse();
+        if (normalized) {
+            source.normalize();
         }
-    } else if (!difference.isEmpty()) {
-        problems << difference;
+        source.assemble();
+        QVector<NodeDigest> before;
+        digest(&source, QStringLiteral("0"), before);
+        Message reread;
+        reread.setContent(source.encodedContent());
+        reread.parse();
+        QVector<NodeDigest> after;
+        digest(&reread, QStringLiteral("0"), after);
+        const QString difference = firstDifference(before, after);
+        const QString where = normalized ? QStringLiteral("normalized: ") : QString();
+        if (treeRoundTripExceptions().contains(path)) {
+            if (difference.isEmpty()) {
+                problems << where + QStringLiteral("listed as changing its tree, but now keeps it");
+            }
+        } else if (!difference.isEmpty()) {
+            problems << where + difference;
+        }
     }
 
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String(" | "))));

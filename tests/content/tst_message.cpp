@@ -61,7 +61,7 @@ class MessageTest : public QObject
 
 private Q_SLOTS:
     void newMessageWithSubject();
-    void mimeVersionBecomesOneZero();
+    void mimeVersionReadIsKept();
     void shortcutsFindParsedHeaders();
     void shortcutsWithoutCreation();
     void mimeType();
@@ -90,12 +90,12 @@ void MessageTest::newMessageWithSubject()
     QVERIFY(m.isTopLevel());
 }
 
-void MessageTest::mimeVersionBecomesOneZero()
+void MessageTest::mimeVersionReadIsKept()
 {
     auto m = parsed<Message>("MIME-Version: 1.1\nSubject: s\n\nbody\n");
+    m->subject()->fromUnicodeString(QStringLiteral("changed"), "us-ascii");
     m->assemble();
-    QCOMPARE(m->header<Headers::MIMEVersion>(false)->as7BitString(false), QByteArray("1.0"));
-    QVERIFY(m->head().startsWith("MIME-Version: 1.0\nSubject: s\n"));
+    QCOMPARE(m->head(), QByteArray("MIME-Version: 1.1\nSubject: changed\n"));
 }
 
 void MessageTest::shortcutsFindParsedHeaders()

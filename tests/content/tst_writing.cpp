@@ -342,20 +342,34 @@ void WritingTest::noTextBecomesAField()
 
 void WritingTest::headersThatStandOnceAreWrittenOnce()
 {
-    // The library reads the first of each; written, a second one would be
-    // a defect, and read in the place of an empty first one.
+    // Read twice, a header that may stand once is written twice, as read:
+    // the library reads the first, and the second is a recipient or a
+    // signed field too. One that the program adds a second time is not
+    // written, and neither is one of a normalized head.
+    const QByteArray input = "From: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject:\nSubject: second\n"
+                             "To: first@example.org\nTo: second@example.org\nReceived: one\nReceived: two\n\nbody\n";
     Message m;
-    // A header whose name is refused has no name and is none of them.
-    m.setContent("Bad Name: x\nFrom: a@example.org\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nSubject:\nSubject: second\n"
-                 "To: first@example.org\nTo: second@example.org\nReceived: one\nReceived: two\n\nbody\n");
+    m.setContent(input);
     m.parse();
     const std::unique_ptr<Message> again = reread(m);
+    QCOMPARE(m.encodedContent(), input);
+    QCOMPARE(again->to()->addresses(), QVector<QByteArray>{"first@example.org"});
+
+    auto *third = new Headers::To;
+    third->fromUnicodeString(QStringLiteral("third@example.org"), "us-ascii");
+    m.appendHeader(third);
+    m.assemble();
+    QCOMPARE(m.head().count("To: "), 2);
+    QVERIFY(!m.head().contains("third"));
+
+    m.normalize();
+    m.assemble();
     QVERIFY(!m.head().contains("Subject"));
     QCOMPARE(m.head().count("To: "), 1);
     QCOMPARE(m.head().count("Received: "), 2);
-    QCOMPARE(again->to()->addresses(), QVector<QByteArray>{"first@example.org"});
-    QVERIFY(again->date(false));
-    const QVector<Defect> defects = decodedDefects(*again);
+    const std::unique_ptr<Message> normalized = reread(m);
+    QCOMPARE(normalized->to()->addresses(), QVector<QByteArray>{"first@example.org"});
+    const QVector<Defect> defects = decodedDefects(*normalized);
     QVERIFY2(defects.isEmpty(), qPrintable(kinds(defects)));
 }
 

@@ -1,0 +1,154 @@
+// What of a tree goes out as it was read: a header, a head, a body or the
+// lines around the members of a multipart that the program did not change
+// are written as the bytes they were read from; what it changed, and what
+// a change of it needs (the head of a node whose body it set, the
+// delimiter lines of a multipart whose members it changed), by the
+// writer's rules.
+#include <ostrel/content.h>
+
+#include "content/content_p.h"
+#include "headers/base_p.h"
+
+namespace Ostrel {
+
+namespace {
+
+// Whether every member was read inside this node's body, in order, so that
+// the bytes between them can be written as they were read.
+bool membersLieInReadBody(const ContentPrivate *d)
+{
+    int from = d->readAt + d->readBodyStart;
+    for (const Content *child : d->children) {
+        const ContentPrivate *cd = ContentPrivate::get(child);
+        if (!ContentPrivate::liesInReadBody(d, cd) || cd->readAt < from) {
+            return false;
+        }
+        from = cd->readAt + cd->read.size();
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContentPrivate::liesInReadBody(const ContentPrivate *parent, const ContentPrivate *member)
+{
+    if (!parent->isRead || !member->isRead) {
+        return false;
+    }
+    // An empty member has no buffer of its own to compare, only its place.
+    if (!member->read.isEmpty() && member->read.buffer().constData() != parent->read.buffer().constData()) {
+        return false;
+    }
+    const int bodyStart = parent->readAt + parent->readBodyStart;
+    const int end = parent->readAt + parent->read.size();
+    return member->readAt >= bodyStart && member->readAt + member->read.size() <= end;
+}
+
+ContentPrivate::HeaderOutput ContentPrivate::headerOutput(const Headers::Base *h, bool bodyAsRead)
+{
+    const Headers::BasePrivate *hd = Headers::BasePrivate::get(h);
+    if (hd->changed) {
+        return HeaderOutput::ByRules;
+    }
+    // A value that reading set (a media type it had to assume) stands
+    // for the bytes read only beside the body they were read with.
+    const bool readingStands = !hd->adjusted || bodyAsRead;
+    if (hd->isRead()) {
+        return readingStands ? HeaderOutput::AsRead : HeaderOutput::ByRules;
+    }
+    if (hd->implied) {
+        return readingStands ? HeaderOutput::Nothing : HeaderOutput::ByRules;
+    }
+    return HeaderOutput::ByRules;
+}
+
+void ContentPrivate::planNode(Content *q)
+{
+    ContentPrivate *d = get(q);
+    if (d->frozen) {
+        // Written as read, whatever changed in it.
+        d->unchanged = true;
+        d->headAsRead = d->bodyAsRead = d->isRead;
+        d->delimitersAsRead = false;
+        d->writesMimeHeaders = false;
+        return;
+    }
+    bool membersUnchanged = true;
+    bool membersWriteMime = false;
+    for (const Content *child : qAsConst(d->children)) {
+        const ContentPrivate *cd = get(child);
+        membersUnchanged = membersUnchanged && cd->unchanged;
+        membersWriteMime = membersWriteMime || cd->writesMimeHeaders;
+    }
+    if (const Message *message = d->encapsulatedMessage()) {
+        const ContentPrivate *md = get(message);
+        membersUnchanged = membersUnchanged && md->unchanged;
+        membersWriteMime = membersWriteMime || md->writesMimeHeaders;
+    }
+
+    bool headersUnchanged = !d->headersChanged;
+    bool typeChanged = false;
+    for (const Headers::Base *h : qAsConst(d->headers)) {
+        if (Headers::BasePrivate::get(h)->changed) {
+            headersUnchanged = false;
+            typeChanged = typeChanged || h->is(Headers::ContentType::staticType());
+        }
+    }
+    // The boundary of a multipart is in its type: a changed type writes
+    // its members between new lines.
+    const bool hasMembers = !d->children.isEmpty();
+    const bool ownBodyUnchanged = !d->bodyChanged && !d->membersChanged && !d->layoutChanged
+        && !(hasMembers && typeChanged);
+    d->unchanged = headersUnchanged && ownBodyUnchanged && membersUnchanged;
+    d->bodyAsRead = d->isRead && ownBodyUnchanged && membersUnchanged;
+    d->delimitersAsRead = !d->bodyAsRead && d->isRead && hasMembers && !d->membersChanged && !d->layoutChanged
+        && !typeChanged && membersLieInReadBody(d);
+
+    // The members are written by their own plans only when the body is not
+    // written as read.
+    bool mime = !d->bodyAsRead && membersWriteMime;
+    bool headAsRead = d->isRead && !d->headersChanged;
+    for (const Headers::Base *h : qAsConst(d->headers)) {
+        const HeaderOutput output = headerOutput(h, d->bodyAsRead);
+        if (output == HeaderOutput::ByRules) {
+            headAsRead = false;
+            mime = mime || (h->isMimeHeader() && !h->isEmpty());
+        }
+    }
+    d->headAsRead = headAsRead;
+    d->writesMimeHeaders = mime;
+}
+
+void ContentPrivate::planWrite(Content *q)
+{
+    ContentPrivate *d = get(q);
+    if (!d->frozen) {
+        for (Content *child : qAsConst(d->children)) {
+            planWrite(child);
+        }
+        if (Message *message = d->encapsulatedMessage()) {
+            planWrite(message);
+        }
+    }
+    planNode(q);
+}
+
+void ContentPrivate::normalizeTree(Content *q)
+{
+    ContentPrivate *d = get(q);
+    for (Headers::Base *h : qAsConst(d->headers)) {
+        Headers::BasePrivate::get(h)->touch();
+    }
+    d->headersChanged = true;
+    d->bodyChanged = true;
+    d->membersChanged = true;
+    d->layoutChanged = true;
+    for (Content *child : qAsConst(d->children)) {
+        normalizeTree(child);
+    }
+    if (Message *message = d->encapsulatedMessage()) {
+        normalizeTree(message);
+    }
+}
+
+} // namespace Ostrel
