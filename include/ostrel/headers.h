@@ -1174,7 +1174,13 @@ public:
     void setCharset(const QByteArray &s);
     /** Returns the boundary parameter of a multipart (RFC 2046 section 5.1.1); empty when absent. */
     QByteArray boundary() const;
-    /** Sets the boundary parameter to \a s; see multiPartBoundary() for a fresh one. */
+    /**
+     * Sets the boundary parameter to \a s; see multiPartBoundary() for a
+     * fresh one. A boundary that RFC 2046 section 5.1.1 does not allow
+     * (empty, over 70 characters, a character outside its set such as CR
+     * or LF, a space at the end) is refused: a fresh one is set instead,
+     * with a warning on the "ostrel" logging category.
+     */
     void setBoundary(const QByteArray &s);
     /** Returns the name parameter, the file name older mailers give; empty when absent. */
     QString name() const;

@@ -2,6 +2,7 @@
 #include <ostrel/content.h>
 
 #include "content/content_p.h"
+#include "headers/base_p.h"
 
 namespace Ostrel {
 
@@ -11,6 +12,21 @@ Message::Message()
 }
 
 Message::~Message() = default;
+
+namespace {
+
+// Whether the head as read held a MIME header (RFC 2045 section 9).
+bool hadMimeHeader(const ContentPrivate *d)
+{
+    for (const Headers::Base *h : d->headers) {
+        if (h->isMimeHeader() && Headers::BasePrivate::get(h)->isRead()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool ContentPrivate::addMessageHeaders(Content *q)
 {
@@ -26,11 +42,12 @@ bool ContentPrivate::addMessageHeaders(Content *q)
     message->header<Headers::Date>(true);
     message->header<Headers::From>(true);
     // RFC 2045 section 4: the only MIME version is 1.0. A message read
-    // keeps the one it has, and gets one only when MIME headers of it are
-    // written anew.
+    // keeps the one it has, or its lack of one; only a message that was
+    // not MIME, and is now that MIME headers of it are written anew, gets
+    // one.
     const ContentPrivate *d = get(q);
     const Headers::MIMEVersion *version = message->header<Headers::MIMEVersion>(false);
-    if ((version && !version->isEmpty()) || (d->isRead && !d->writesMimeHeaders)) {
+    if ((version && !version->isEmpty()) || (d->isRead && (!d->writesMimeHeaders || hadMimeHeader(d)))) {
         return false;
     }
     message->header<Headers::MIMEVersion>(true)->from7BitString(QByteArrayLiteral("1.0"));

@@ -139,6 +139,8 @@ void ContentPrivate::normalizeTree(Content *q)
     for (Headers::Base *h : qAsConst(d->headers)) {
         Headers::BasePrivate::get(h)->touch();
     }
+    // Written as a node that a program built: nothing of it as read.
+    d->forgetRead();
     d->headersChanged = true;
     d->bodyChanged = true;
     d->membersChanged = true;

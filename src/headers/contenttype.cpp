@@ -1,8 +1,11 @@
 // Content-Type (RFC 2045 section 5, RFC 2046).
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
+#include <ostrel/util.h>
 
+#include "foundation/boundary_p.h"
 #include "foundation/charsetcache_p.h"
+#include "foundation/logging_p.h"
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
 #include "headers/base_p.h"
@@ -270,7 +273,14 @@ QByteArray ContentType::boundary() const
 void ContentType::setBoundary(const QByteArray &s)
 {
     BasePrivate::get(this)->touch();
-    setParameter(QStringLiteral("boundary"), QString::fromLatin1(s));
+    // A boundary that cannot stand on a delimiter line (a line break in
+    // it would start a header of its own in every part) is not taken.
+    QByteArray boundary = s;
+    if (!isValidBoundary(boundary)) {
+        qCWarning(OSTREL_LOG) << "Refused the boundary" << s << "(RFC 2046 section 5.1.1); a fresh one is used";
+        boundary = multiPartBoundary();
+    }
+    setParameter(QStringLiteral("boundary"), QString::fromLatin1(boundary));
 }
 
 QString ContentType::name() const

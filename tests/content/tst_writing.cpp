@@ -101,6 +101,8 @@ private Q_SLOTS:
     void boundaryHeldByAPartIsReplaced_data();
     void boundaryHeldByAPartIsReplaced();
     void unusedBoundaryStays();
+    void refusedBoundaries_data();
+    void refusedBoundaries();
 };
 
 void WritingTest::transferEncodingCarriesTheBody_data()
@@ -522,6 +524,46 @@ void WritingTest::unusedBoundaryStays()
     m.contentType()->setBoundary("abc");
     m.assemble();
     QCOMPARE(m.contentType()->boundary(), QByteArray("abc"));
+}
+
+void WritingTest::refusedBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("boundary");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a line break and a header") << QByteArray("a\r\nBcc: x@y.example") << false;
+    QTest::newRow("a line feed") << QByteArray("a\nb") << false;
+    QTest::newRow("71 characters") << QByteArray(71, 'b') << false;
+    QTest::newRow("a space at the end") << QByteArray("abc ") << false;
+    QTest::newRow("a character outside the set") << QByteArray("a@b") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("70 characters") << QByteArray(70, 'b') << true;
+    QTest::newRow("a space inside") << QByteArray("a b") << true;
+    QTest::newRow("every special") << QByteArray("'()+_,-./:=?") << true;
+}
+
+void WritingTest::refusedBoundaries()
+{
+    // RFC 2046 section 5.1.1: boundary := 0*69<bchars> bcharsnospace.
+    QFETCH(QByteArray, boundary);
+    QFETCH(bool, taken);
+    Message m;
+    sound(&m);
+    m.contentType()->setMimeType("multipart/mixed");
+    for (const char *text : {"one\n", "two\n"}) {
+        auto *part = new Content;
+        part->contentType()->setMimeType("text/plain");
+        part->setBody(text);
+        m.addContent(part);
+    }
+    m.contentType()->setBoundary(boundary);
+    QCOMPARE(m.contentType()->boundary() == boundary, taken);
+    const std::unique_ptr<Message> again = reread(m);
+    QVERIFY(!again->headerByType("Bcc"));
+    QCOMPARE(again->contents().size(), 2);
+    QCOMPARE(again->contents().at(1)->body(), QByteArray("two\n"));
+    const QVector<Defect> defects = decodedDefects(*again);
+    QVERIFY2(defects.isEmpty(), qPrintable(kinds(defects)));
 }
 
 QTEST_GUILESS_MAIN(WritingTest)
