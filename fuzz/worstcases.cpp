@@ -343,6 +343,34 @@ QByteArray tinyParts(int n)
     return s + "--b--\n";
 }
 
+// Values with no place to fold: a date, an address list of colons, a From
+// of parentheses and a message identifier, n bytes each, written by the
+// rules (the program normalizes the head).
+QByteArray unfoldableValues(int n)
+{
+    return "Date: " + QByteArray(n, 'x') + "\nTo: " + QByteArray(n, ':') + "\nFrom: " + QByteArray(n, '(')
+        + "\nMessage-ID: <" + QByteArray(n, 'a') + "@example.org>\n\nbody\n";
+}
+
+// The number of lines of a built leaf of n bytes, and of the levels above
+// it: both grow with n.
+int builtLevels(int n)
+{
+    return qBound(1, n / 64, 100000);
+}
+
+// The leaf of the built trees: lines that start with "--", as a boundary
+// of every level would.
+QByteArray dashLines(int n)
+{
+    QByteArray text;
+    text.reserve(n + 8);
+    while (text.size() < n) {
+        text += "--x\n";
+    }
+    return text;
+}
+
 // --- runs and their defined results ---
 
 // Parses the whole input as a message; the tree is then walked.
@@ -621,6 +649,65 @@ void runNestedOverLeaf(const QByteArray &input, int n)
     roundTrip(message, nodes, "nested over a leaf");
 }
 
+void runUnfoldableValues(const QByteArray &input, int n)
+{
+    Message message;
+    parseAndCount(message, input);
+    message.normalize();
+    message.assemble();
+    const QByteArray written = message.encodedContent();
+    for (const QByteArray &line : written.split('\n')) {
+        FUZZ_REQUIRE(line.size() <= 998, "a written line within 998 octets");
+    }
+    FUZZ_REQUIRE(written.size() >= 4 * n, QByteArray::number(written.size()));
+}
+
+// A multipart of n/64 parts that the program adds one by one, written.
+void runBuiltParts(const QByteArray &, int n)
+{
+    Message message;
+    message.contentType()->setMimeType("multipart/mixed");
+    const int parts = builtLevels(n);
+    for (int i = 0; i < parts; ++i) {
+        auto *part = new Content; // owned by the message from addContent on
+        part->contentType()->setMimeType("text/plain");
+        part->setBody("--x\n");
+        message.addContent(part);
+    }
+    message.assemble();
+    Message again;
+    FUZZ_REQUIRE(parseAndCount(again, message.encodedContent()) == parts + 1, "built parts");
+}
+
+// Multiparts nested n/64 deep around a leaf of n bytes of "--x" lines,
+// built by the program and written.
+void runBuiltNesting(const QByteArray &, int n)
+{
+    Message message;
+    Content *level = &message;
+    const int levels = builtLevels(n);
+    for (int i = 0; i < levels; ++i) {
+        level->contentType()->setMimeType("multipart/mixed");
+        auto *member = new Content; // owned by its parent from addContent on
+        level->addContent(member);
+        level = member;
+    }
+    level->contentType()->setMimeType("text/plain");
+    level->setBody(dashLines(n));
+    message.assemble();
+    const QByteArray written = message.encodedContent();
+    FUZZ_REQUIRE(written.size() > n, QByteArray::number(written.size()));
+}
+
+// The nested multiparts over a leaf, read and written by the rules.
+void runNormalizedNesting(const QByteArray &input, int n)
+{
+    Message message;
+    const int nodes = parseAndCount(message, input);
+    message.normalize();
+    roundTrip(message, nodes, "normalized nesting");
+}
+
 // Only the parse: its peak heap, per part, is what the tree costs.
 void runTinyParts(const QByteArray &input, int n)
 {
@@ -674,6 +761,12 @@ QVector<WorstCase> worstCases()
         // Nesting depth and the size of the leaf below grow together, to
         // the nesting limit; the growth benchmark keeps below the cache.
         { "nested-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNestedOverLeaf, 4 * 1024 * 1024 },
+        // What the writer's rules write: values of no fold point, trees a
+        // program builds, a read tree normalized.
+        { "unfoldable-values-written", 1024 * 1024, &unfoldableValues, &runUnfoldableValues, 8 * 1024 * 1024 },
+        { "built-parts-written", 1024 * 1024, &dashLines, &runBuiltParts, 4 * 1024 * 1024 },
+        { "built-nesting-written", 256 * 1024, &dashLines, &runBuiltNesting, 2 * 1024 * 1024 },
+        { "normalized-nesting-over-leaf", 2 * 1024 * 1024, &nestedOverLeaf, &runNormalizedNesting, 4 * 1024 * 1024 },
         // Many small parts: the peak heap per part is the cost of a node.
         { "tiny-parts", 100000, &tinyParts, &runTinyParts, 1000000 },
     };

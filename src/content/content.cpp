@@ -570,7 +570,14 @@ void Content::addContent(Content *content, bool prepend)
     }
     d->noteMembersChanged();
     if (content->parent() != this) {
-        content->setParent(this);
+        // Out of its former parent, and into this node, which holds it
+        // already: setParent() would look for it among the members.
+        if (Content *former = content->parent()) {
+            if (former->contents().contains(content)) {
+                former->removeContent(content, false);
+            }
+        }
+        ContentPrivate::get(content)->parent = this;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/bytefinds_p.h"
 
-#include <QList>
+#include <cstring>
 
 namespace Ostrel {
 
@@ -85,23 +85,52 @@ QByteArray confineToHeaderLines(const QByteArray &folded)
 
 namespace {
 
-// Where a line that runs past the limit is broken: at its last space or
-// tab within the limit (which starts the continuation line), else before
-// the last ".", ",", ";" or "@" within it, else at the limit.
-int breakPosition(const QByteArray &line, int limit)
+// Where the piece of a line that starts at @p from and runs past the limit
+// is broken: at its last space or tab within the limit (which starts the
+// continuation line), else before the last ".", ",", ";" or "@" within it,
+// else at the limit. @p limit counts the bytes the piece may keep.
+int breakPosition(const char *from, int limit)
 {
     for (int i = limit; i >= 2; --i) {
-        if (isFoldWhitespace(line.at(i))) {
+        if (isFoldWhitespace(from[i])) {
             return i;
         }
     }
     for (int i = limit - 1; i >= 2; --i) {
-        const char c = line.at(i);
+        const char c = from[i];
         if (c == '.' || c == ',' || c == ';' || c == '@') {
             return i;
         }
     }
     return limit;
+}
+
+// Appends the line [begin, end) broken into lines within the limit; every
+// continuation line starts with white space (RFC 5322 section 2.2.3).
+void appendWithinLimit(QByteArray &out, const char *begin, const char *end)
+{
+    const char *piece = begin;
+    bool continuation = false;
+    for (;;) {
+        // A continuation line that does not start with white space gets a
+        // space, which counts against its length.
+        const int room = maximumWireLineLength - (continuation && !isFoldWhitespace(*piece) ? 1 : 0);
+        if (end - piece <= room) {
+            break;
+        }
+        if (continuation && !isFoldWhitespace(*piece)) {
+            out += ' ';
+        }
+        const int at = breakPosition(piece, room);
+        out.append(piece, at);
+        out += '\n';
+        piece += at;
+        continuation = true;
+    }
+    if (continuation && piece < end && !isFoldWhitespace(*piece)) {
+        out += ' ';
+    }
+    out.append(piece, int(end - piece));
 }
 
 } // namespace
@@ -113,22 +142,15 @@ QByteArray limitLineLengths(const QByteArray &folded)
     }
     QByteArray out;
     out.reserve(folded.size() + folded.size() / maximumWireLineLength * 2 + 2);
-    const QList<QByteArray> lines = folded.split('\n');
-    for (int k = 0; k < lines.size(); ++k) {
-        QByteArray rest = lines.at(k);
-        while (rest.size() > maximumWireLineLength) {
-            const int at = breakPosition(rest, maximumWireLineLength);
-            out += rest.left(at);
-            out += '\n';
-            rest = rest.mid(at);
-            if (!isFoldWhitespace(rest.at(0))) {
-                rest.prepend(' '); // a continuation line starts with white space
-            }
+    const char *const end = folded.constEnd();
+    for (const char *line = folded.constBegin();;) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        appendWithinLimit(out, line, lineFeed ? lineFeed : end);
+        if (!lineFeed) {
+            break;
         }
-        out += rest;
-        if (k + 1 < lines.size()) {
-            out += '\n';
-        }
+        out += '\n';
+        line = lineFeed + 1;
     }
     return out;
 }

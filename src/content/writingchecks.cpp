@@ -195,13 +195,17 @@ QByteArray BoundaryCheck::freshBoundary()
     do {
         boundary = multiPartBoundary();
     } while (isUsed(boundary));
-    // Kept from now on: no later fresh one may begin with it.
+    // Kept from now on: no later fresh one may begin with it, nor be begun by it.
     m_byBoundary[boundary];
     if (!m_lengths.contains(boundary.size())) {
         m_lengths.append(boundary.size());
         std::sort(m_lengths.begin(), m_lengths.end());
     }
-    m_linePrefixes.clear();
+    for (auto it = m_linePrefixes.begin(); it != m_linePrefixes.end(); ++it) {
+        if (boundary.size() >= it.key()) {
+            it->insert(boundary.left(it.key()));
+        }
+    }
     return boundary;
 }
 
