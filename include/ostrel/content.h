@@ -43,9 +43,11 @@ class Message;
  * place (see below). So even a node that is only read is changed: a tree
  * is used by one thread at a time.
  *
+ * What a program does not change is written back as the bytes it was
+ * read from (see assemble()), so that a message read and saved is the
+ * same bytes; normalize() writes a tree by the writer's rules instead.
  * The frozen flag (setFrozen()) keeps a node and its sub-parts as they
- * were read: assemble() leaves them alone and encodedContent() writes the
- * body as it was read, for a signed message whose bytes must not change.
+ * were read whatever changes in them.
  *
  * \reentrant
  */
@@ -256,9 +258,10 @@ public:
 
     /**
      * Returns the whole entity in wire form: the head, an empty line and
-     * encodedBody(). Line ends are "\n", or CR LF for transport when
-     * \a useCrLf is true (RFC 5322 section 2.1). Call assemble() first when
-     * headers changed.
+     * encodedBody(); a node that nothing in or below changed since it was
+     * read gives the bytes it was read from. Line ends are "\n", or CR LF
+     * for transport when \a useCrLf is true (RFC 5322 section 2.1). Call
+     * assemble() first when headers changed.
      */
     QByteArray encodedContent(bool useCrLf = false);
     /**
@@ -492,8 +495,10 @@ public:
 
     /**
      * Makes sure Date and From exist (they are written once they have a
-     * value: set them) and sets "MIME-Version: 1.0", then writes the header
-     * list as Content does.
+     * value: set them) and sets "MIME-Version: 1.0" when the message has
+     * none and is new, or had no MIME header and now writes one by the
+     * rules (RFC 2045 section 4); then writes the header list as Content
+     * does. A MIME-Version read is kept as it stands.
      */
     QByteArray assembleHeaders() override;
 
