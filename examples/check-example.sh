@@ -27,6 +27,12 @@ header() { # header FILE NAME: the unfolded value of the first header NAME
         END { sub(/^ +/, "", value); print value }'
 }
 summary() { "$bin/example-summary" "$1" >"$2" || fail "summary cannot read $1"; }
+without() { # without FILE NAME...: the message, LF line ends, without the head's fields NAME
+    tr -d '\r' <"$1" | awk -v names=" ${*:2} " '
+        head && /^$/ { head = 0 } head && /^[ \t]/ { if (!skip) print; next }
+        head { split($0, field, ":"); skip = index(names, " " field[1] " ") > 0; if (!skip) print; next }
+        { print }' head=1
+}
 
 case $name in
 summary)
@@ -110,6 +116,9 @@ editheader)
     lint "$work/edited.eml"
     [ "$(header "$work/edited.eml" X-Checked-By)" = "editheader" ] || fail "X-Checked-By"
     grep -q "^Return-Path:" "$work/edited.eml" && fail "Return-Path is still there"
+    # Every other byte is the original's.
+    [ "$(without "$work/edited.eml" Subject X-Checked-By)" = "$(without "$examples/welcome.eml" Subject Return-Path)" ] \
+        || fail "more than the edited headers changed"
     summary "$work/edited.eml" "$work/out.txt"
     expect "$work/out.txt" "Subject: [geprüft] Willkommen bei Ostrel – schöne Grüße aus Köln"
     expect "$work/out.txt" "5 nodes"

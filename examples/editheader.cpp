@@ -36,8 +36,8 @@ int main(int argc, char *argv[])
 
     message.removeHeader("Return-Path"); // deletes the header object
 
-    // assemble() writes the heads again from the header objects; bodies
-    // that were not touched are written as they were read.
+    // assemble() writes the changed and the new header; every other
+    // header, line and body goes out as it was read.
     message.assemble();
     output.write(message.encodedContent(true));
     //! [edit]
