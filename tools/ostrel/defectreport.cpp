@@ -105,6 +105,23 @@ QJsonArray nodeDefectsToJson(const Ostrel::Content *node)
     return array;
 }
 
+QJsonObject nonCharacterDefectToJson(const QString &header, int count)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("kind"), QStringLiteral("invalid-unicode"));
+    object.insert(QStringLiteral("header"), header.isEmpty() ? QJsonValue() : QJsonValue(header));
+    object.insert(QStringLiteral("area"), QStringLiteral("head"));
+    object.insert(QStringLiteral("offset"), QJsonValue());
+    object.insert(QStringLiteral("count"), count);
+    const QString what = header.isEmpty() ? QStringLiteral("a value of the part (its file name, media type or charset)")
+                                          : QStringLiteral("the decoded header");
+    object.insert(QStringLiteral("description"),
+                  QStringLiteral("%1 holds a code point that is no Unicode character (a lone surrogate or a "
+                                 "noncharacter); it is written as U+FFFD")
+                      .arg(what));
+    return object;
+}
+
 bool holdsNoMessage(const Ostrel::Message *message)
 {
     for (const Defect &defect : message->defects()) {

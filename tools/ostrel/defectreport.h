@@ -42,6 +42,14 @@ QJsonObject defectReportToJson(const DefectReport &report);
 // The defects of one node as JSON objects, one each, without their part (docs/json.md).
 QJsonArray nodeDefectsToJson(const Ostrel::Content *node);
 
+/**
+ * The defect that "ostrel json" adds where a decoded value held code points
+ * that are no characters (see isNoncharacter()), which it writes as U+FFFD:
+ * kind "invalid-unicode", of the header named (null when header is empty:
+ * the part's own values, such as its file name), count the code points.
+ */
+QJsonObject nonCharacterDefectToJson(const QString &header, int count);
+
 // Whether the library found no header field at all in the input: no message is in it.
 bool holdsNoMessage(const Ostrel::Message *message);
 

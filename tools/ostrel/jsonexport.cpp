@@ -8,6 +8,7 @@
 #include "parameternames.h"
 #include "partinfo.h"
 #include "partwalk.h"
+#include "unicodetext.h"
 
 #include <ostrel/content.h>
 #include <ostrel/headers.h>
@@ -195,6 +196,22 @@ QJsonArray childPaths(const PartEntry &entry)
     return paths;
 }
 
+// Code points that are no characters are written as U+FFFD (JsonWriter); each
+// header that held some, and the part for its other values, says so in a defect.
+QJsonArray withNonCharacterDefects(QJsonArray defects, const QJsonArray &headers, int partNonCharacters)
+{
+    for (const QJsonValue &header : headers) {
+        const int count = nonCharacterCount(header);
+        if (count > 0) {
+            defects.append(nonCharacterDefectToJson(header.toObject().value(QStringLiteral("name")).toString(), count));
+        }
+    }
+    if (partNonCharacters > 0) {
+        defects.append(nonCharacterDefectToJson(QString(), partNonCharacters));
+    }
+    return defects;
+}
+
 // One element of "parts": everything about one node, its own sub-nodes named by their paths only.
 QJsonObject partToJson(const PartEntry &entry)
 {
@@ -222,10 +239,12 @@ QJsonObject partToJson(const PartEntry &entry)
     object.insert(QStringLiteral("encoding"), encodingOf(node));
     object.insert(QStringLiteral("disposition"), optionalString(dispositionOf(node)));
     object.insert(QStringLiteral("filename"), optionalString(fileNameOf(node)));
+    const int partNonCharacters = nonCharacterCount(object);
     object.insert(QStringLiteral("headers"), headers);
     object.insert(QStringLiteral("sizes"), sizes);
     object.insert(QStringLiteral("marks"), marksToJson(classifyPart(node)));
-    object.insert(QStringLiteral("defects"), nodeDefectsToJson(node));
+    object.insert(QStringLiteral("defects"), withNonCharacterDefects(nodeDefectsToJson(node), headers,
+                                                                    partNonCharacters));
     object.insert(QStringLiteral("sha256"),
                   container ? QJsonValue()
                             : QJsonValue(QString::fromLatin1(
