@@ -34,6 +34,19 @@ if(TARGET ostrel-tool)
                          ${_ostrel_tool_work}/mailbox-${_check} ${_check})
         set_tests_properties(tools.mailbox.${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
     endforeach()
+    # What the tool writes: strict JSON, nothing on standard output when
+    # memory runs out (not under the sanitizers, as above), names in any
+    # encoding for --save and -o.
+    set(_output_checks strict-json non-utf8-save non-utf8-output)
+    if(NOT OSTREL_SANITIZE)
+        list(APPEND _output_checks out-of-memory)
+    endif()
+    foreach(_check ${_output_checks})
+        add_test(NAME tools.output.${_check}
+                 COMMAND bash ${_ostrel_tool_tests}/output.sh $<TARGET_FILE:ostrel-tool> ${PROJECT_SOURCE_DIR}
+                         ${_ostrel_tool_work}/output-${_check} ${_check})
+        set_tests_properties(tools.output.${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+    endforeach()
     add_test(NAME tools.corpus
              COMMAND bash ${_ostrel_tool_tests}/corpus.sh $<TARGET_FILE:ostrel-tool>
                      ${OSTREL_CORPUS_DIR} ${_ostrel_tool_work}/corpus)
