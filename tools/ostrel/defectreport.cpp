@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace OstrelTool {
 
 namespace {
@@ -53,7 +55,21 @@ QJsonObject defectToJson(const Defect &defect, int count)
 
 } // namespace
 
-QVector<DefectReport> reportDefects(Ostrel::Message *message)
+QVector<Defect> messageDefects(const Ostrel::Message *message, const QVector<Defect> &fromMailbox)
+{
+    QVector<Defect> defects = message->defects();
+    for (const Defect &defect : fromMailbox) {
+        const bool found = std::any_of(defects.cbegin(), defects.cend(), [&defect](const Defect &other) {
+            return other.kind() == defect.kind() && other.area() == defect.area();
+        });
+        if (!found) {
+            defects.append(defect);
+        }
+    }
+    return defects;
+}
+
+QVector<DefectReport> reportDefects(Ostrel::Message *message, const QVector<Defect> &fromMailbox)
 {
     const QVector<PartEntry> parts = walkParts(message);
     for (const PartEntry &entry : parts) {
@@ -64,7 +80,8 @@ QVector<DefectReport> reportDefects(Ostrel::Message *message)
     QVector<DefectReport> reports;
     QHash<QString, int> reportOfPlace;
     for (const PartEntry &entry : parts) {
-        for (const Defect &defect : entry.node->defects()) {
+        const QVector<Defect> defects = entry.depth == 0 ? messageDefects(message, fromMailbox) : entry.node->defects();
+        for (const Defect &defect : defects) {
             const QString key = placeKey(entry.path, defect);
             const auto known = reportOfPlace.constFind(key);
             if (known != reportOfPlace.constEnd()) {
@@ -96,10 +113,10 @@ QJsonObject defectReportToJson(const DefectReport &report)
     return object;
 }
 
-QJsonArray nodeDefectsToJson(const Ostrel::Content *node)
+QJsonArray defectsToJson(const QVector<Defect> &defects)
 {
     QJsonArray array;
-    for (const Defect &defect : node->defects()) {
+    for (const Defect &defect : defects) {
         array.append(defectToJson(defect, defect.count()));
     }
     return array;

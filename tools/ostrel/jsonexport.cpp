@@ -213,7 +213,7 @@ QJsonArray withNonCharacterDefects(QJsonArray defects, const QJsonArray &headers
 }
 
 // One element of "parts": everything about one node, its own sub-nodes named by their paths only.
-QJsonObject partToJson(const PartEntry &entry)
+QJsonObject partToJson(const PartEntry &entry, const QVector<Defect> &fromMailbox)
 {
     Content *node = entry.node;
     // The headers come first: decoding below may add headers the message does not have.
@@ -243,7 +243,9 @@ QJsonObject partToJson(const PartEntry &entry)
     object.insert(QStringLiteral("headers"), headers);
     object.insert(QStringLiteral("sizes"), sizes);
     object.insert(QStringLiteral("marks"), marksToJson(classifyPart(node)));
-    object.insert(QStringLiteral("defects"), withNonCharacterDefects(nodeDefectsToJson(node), headers,
+    object.insert(QStringLiteral("defects"), withNonCharacterDefects(defectsToJson(entry.depth == 0 ? messageDefects(asMessage(node), fromMailbox)
+                                                                                    : node->defects()),
+                                                                      headers,
                                                                     partNonCharacters));
     object.insert(QStringLiteral("sha256"),
                   container ? QJsonValue()
@@ -309,7 +311,8 @@ int jsonFormatVersion()
     return 1;
 }
 
-void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer)
+void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer,
+                      const QVector<Defect> &fromMailbox)
 {
     // The members in alphabetical order, as in version 1 from its start.
     writer.beginObject();
@@ -321,7 +324,7 @@ void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWrit
     writer.writeValue(summaryToJson(message));
     writer.writeName(QStringLiteral("parts"));
     writer.beginArray();
-    visitParts(message, [&writer](const PartEntry &entry) { writer.writeValue(partToJson(entry)); });
+    visitParts(message, [&](const PartEntry &entry) { writer.writeValue(partToJson(entry, fromMailbox)); });
     writer.endArray();
     writer.writeName(QStringLiteral("version"));
     writer.writeValue(jsonFormatVersion());
