@@ -17,19 +17,7 @@ mkdir -p "$work"
 cd "$work" || exit 1
 export TZ=UTC LC_ALL=C.UTF-8
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-run() {
-    status=0
-    "$@" > out 2> err || status=$?
-}
-
-expect_status() {
-    [ "$status" = "$1" ] || fail "exit status $status, expected $1; standard error: $(head -c 500 err)"
-}
+source "$root/tests/tools/checks.sh"
 
 # Every string of every JSON document in the file (one per line with --lines)
 # is Unicode text: no lone surrogate (Python's strict UTF-8 codec refuses
@@ -90,14 +78,7 @@ head = ("From: a@example.org\nDate: Tue, 1 Dec 2026 08:00:00 +0000\nMIME-Version
         "Content-Type: multipart/mixed; boundary=\"b\"\n\n")
 open("large-last.eml", "w").write(head + "".join(parts) + "--b--\n")
 PYTHON
-    # The least address space in which the tool starts at all, in steps of 8 MiB.
-    base=0
-    for kib in $(seq 16384 8192 1048576); do
-        if (ulimit -v "$kib" && "$tool" --version > /dev/null 2>&1); then
-            base=$kib
-            break
-        fi
-    done
+    base=$(least_address_space)
     [ "$base" -gt 0 ] || fail "the tool does not start under any limit"
     size_kib=$(( $(stat -c %s large-last.eml) / 1024 ))
     limit=$((base + size_kib * 3 / 2))
@@ -106,7 +87,7 @@ PYTHON
         (ulimit -v "$limit" && exec "$tool" "$command" large-last.eml) > out 2> err || status=$?
         [ "$status" = 2 ] || fail "$command: exit status $status under the limit, expected 2"
         [ ! -s out ] || fail "$command wrote $(wc -c < out) bytes to standard output before it ran out of memory"
-        [ "$(wc -l < err)" = 1 ] && grep -q "^ostrel: .*memory" err || fail "$command: standard error: $(cat err)"
+        expect_one_error_line "memory"
     done
     # Without the limit the document is whole, and far longer than one piece of output.
     run "$tool" json large-last.eml

@@ -12,20 +12,16 @@ namespace {
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
+    return OstrelTool::writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// Removes what was half made, and keeps the errno of the failure.
+bool removeAfterFailure(const QByteArray &path)
+{
+    const int error = errno;
+    ::unlink(path.constData());
+    errno = error;
+    return false;
 }
 
 // Closes fd; false with errno set when writing had failed or closing fails.
@@ -55,6 +51,22 @@ bool isDirectory(const QByteArray &path)
 
 } // namespace
 
+bool writeAll(int fd, const char *data, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(length));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
 bool makeDirectories(const QByteArray &path)
 {
     if (path.isEmpty() || isDirectory(path)) {
@@ -79,13 +91,7 @@ bool createNewFile(const QByteArray &path, const QByteArray &bytes)
     if (fd < 0) {
         return false;
     }
-    if (finish(fd, writeAll(fd, bytes))) {
-        return true;
-    }
-    const int error = errno;
-    ::unlink(path.constData());
-    errno = error;
-    return false;
+    return finish(fd, writeAll(fd, bytes)) || removeAfterFailure(path);
 }
 
 bool replaceFile(const QByteArray &path, const QByteArray &bytes)
@@ -98,13 +104,8 @@ bool replaceFile(const QByteArray &path, const QByteArray &bytes)
         return false;
     }
     const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (finish(fd, written) && ::rename(temporary.constData(), path.constData()) == 0) {
-        return true;
-    }
-    const int error = errno;
-    ::unlink(temporary.constData());
-    errno = error;
-    return false;
+    return (finish(fd, written) && ::rename(temporary.constData(), path.constData()) == 0)
+        || removeAfterFailure(temporary);
 }
 
 bool writeIntoFile(const QByteArray &path, const QByteArray &bytes)

@@ -13,6 +13,9 @@ namespace OstrelTool {
  * false with errno set when the system refuses.
  */
 
+// Writes all bytes, going on after short writes and signals.
+bool writeAll(int fd, const char *data, qint64 length);
+
 // Makes the directory and those above it that are missing (as "mkdir -p").
 bool makeDirectories(const QByteArray &path);
 

@@ -1,5 +1,7 @@
 #include "outputspool.h"
 
+#include "localfiles.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -15,22 +17,6 @@ namespace {
 
 const int heldInMemory = 1024 * 1024;
 const int copyBlock = 64 * 1024;
-
-bool writeAll(int fd, const char *data, qint64 length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(length));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        length -= written;
-    }
-    return true;
-}
 
 } // namespace
 
