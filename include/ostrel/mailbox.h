@@ -346,8 +346,8 @@ private:
  * Where the folder lets no dot-lock be made (EACCES, EROFS: a mail spool
  * such as /var/mail, where the mbox is the user's but the folder is not),
  * the writer locks with fcntl() alone, as mail delivery agents do there,
- * and says so in a warning; RequireDotLock makes such an append fail
- * instead.
+ * and says so in a warning, once for each open(); RequireDotLock makes
+ * such an append fail instead.
  *
  * The fcntl() locks are those of the open file description (open file
  * description locks where the system has them), so writers on different

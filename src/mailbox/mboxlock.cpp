@@ -1,7 +1,6 @@
 // Locking an mbox for one append: a dot-lock file and an fcntl() lock.
 #include "mailbox/mboxlock_p.h"
 
-#include "foundation/logging_p.h"
 #include "mailbox/fileio_p.h"
 
 #include <QFile>
@@ -47,9 +46,7 @@ bool MboxLock::takeDotLock(qint64 deadline, QString &error)
         return true;
     case DotLock::Result::Unwritable:
         if (mayGoOnWithoutDotLock()) {
-            qCWarning(OSTREL_LOG).noquote() << QStringLiteral("cannot make the lock file %1 (%2): the mbox is locked "
-                                                              "with fcntl() alone, as in a mail spool folder")
-                                                   .arg(lockName, systemErrorString(errorNumber));
+            m_dotLockRefusal = errorNumber;
             return true;
         }
         break;

@@ -20,9 +20,9 @@ namespace MailboxInternal {
  *
  * A folder that lets no lock file be made (a mail spool such as /var/mail,
  * where the mbox is the user's but the folder is not) leaves the fcntl()
- * lock alone, as mail delivery agents do there, with a warning; unless
- * the dot-lock is required (MboxWriter::RequireDotLock) or is the only
- * method asked for.
+ * lock alone, as mail delivery agents do there (dotLockRefusal() says
+ * why); unless the dot-lock is required (MboxWriter::RequireDotLock) or is
+ * the only method asked for.
  */
 class MboxLock
 {
@@ -44,6 +44,10 @@ public:
     // one dead cuts away no more than this one left unfinished.
     void recordLength(qint64 length) { m_dotLock.recordLength(length); }
 
+    // The errno for which the folder made no dot-lock, the fcntl() lock going on alone; 0 otherwise.
+    int dotLockRefusal() const { return m_dotLockRefusal; }
+    QByteArray dotLockPath() const { return m_dotLock.path(); }
+
 private:
     bool takeDotLock(qint64 deadline, QString &error);
     bool mayGoOnWithoutDotLock() const;
@@ -51,6 +55,7 @@ private:
     MboxWriter::LockMethods m_methods;
     DotLock m_dotLock;
     FileLock m_fileLock;
+    int m_dotLockRefusal = 0;
 };
 
 } // namespace MailboxInternal

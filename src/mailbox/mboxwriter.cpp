@@ -51,6 +51,7 @@ public:
     MboxWriter::LockMethods lockMethods = MboxWriter::FcntlLock | MboxWriter::DotLock;
     int lockTimeout = 10000;
     QString errorString;
+    bool saidFcntlAlone = false; // the warning that the folder refused the dot-lock, once per mbox
 
     bool fail(const QString &text)
     {
@@ -63,7 +64,20 @@ public:
     bool writeMessage(const QByteArray &message, const QByteArray &head, const QByteArray &lineEnd);
     bool fileSize(qint64 &size) const;
     bool cutAwayUnfinishedAppend(const MboxLock &lock, qint64 &size);
+    void noteFcntlAlone(const MboxLock &lock);
 };
+
+void MboxWriterPrivate::noteFcntlAlone(const MboxLock &lock)
+{
+    if (lock.dotLockRefusal() == 0 || saidFcntlAlone) {
+        return;
+    }
+    saidFcntlAlone = true;
+    qCWarning(OSTREL_LOG).noquote() << QStringLiteral("cannot make the lock file %1 (%2): the mbox is locked with "
+                                                      "fcntl() alone, as in a mail spool folder")
+                                           .arg(QFile::decodeName(lock.dotLockPath()),
+                                                systemErrorString(lock.dotLockRefusal()));
+}
 
 bool MboxWriterPrivate::fileSize(qint64 &size) const
 {
@@ -124,6 +138,7 @@ bool MboxWriterPrivate::open(const QByteArray &localPath)
         return fail(QStringLiteral("not a regular file"));
     }
     path = localPath;
+    saidFcntlAlone = false;
     return true;
 }
 
@@ -193,6 +208,7 @@ bool MboxWriterPrivate::append(const QByteArray &message, const QByteArray &send
     if (!lock.acquire(lockTimeout, lockError)) {
         return fail(lockError);
     }
+    noteFcntlAlone(lock);
     qint64 oldSize = 0;
     if (!fileSize(oldSize)) {
         return fail(systemErrorString(errno));

@@ -414,17 +414,22 @@ void MailboxWriterTest::spoolFolder()
     const QByteArray localPath = QFile::encodeName(path);
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
 
-    // Exit status: 0 appended as expected, 1 the append went otherwise, 2 no warning or error said why.
-    const auto appendOnce = [&]() {
+    // Two appends. Exit status: 0 as expected, 1 an append went otherwise,
+    // 2 no warning (once) or error said why.
+    const auto appendTwice = [&]() {
         MboxWriter writer;
         writer.setLockMethods(methods);
         writer.setLockTimeout(150);
-        static QString warning;
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { warning = text; });
-        if (!writer.openLocalPath(localPath) || writer.append("Subject: spool\n\n") != appends) {
+        static QStringList warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        const bool asExpected = writer.openLocalPath(localPath) && writer.append("Subject: spool\n\n") == appends
+            && writer.append("Subject: again\n\n") == appends;
+        qInstallMessageHandler(previous);
+        if (!asExpected) {
             return 1;
         }
-        const QString said = appends ? warning : writer.errorString();
+        const QString said = appends && warnings.size() == 1 ? warnings.first() : writer.errorString();
         return said.contains(QStringLiteral("cannot make the lock file")) ? 0 : 2;
     };
     int status = -1;
@@ -435,15 +440,16 @@ void MailboxWriterTest::spoolFolder()
         }
         QVERIFY(::chown(localPath.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
         QVERIFY(::chmod(QFile::encodeName(spool).constData(), 0755) == 0); // root's, and not nobody's to write
-        status = runAsNobody(appendOnce);
+        status = runAsNobody(appendTwice);
     } else {
         QVERIFY(::chmod(QFile::encodeName(spool).constData(), 0555) == 0);
-        status = appendOnce();
+        status = appendTwice();
         ::chmod(QFile::encodeName(spool).constData(), 0755);
     }
     QCOMPARE(status, 0);
     QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
-    QCOMPARE(readContents(path), appends ? QList<QByteArray>{"Subject: spool\n\n"} : QList<QByteArray>());
+    const QList<QByteArray> both = {"Subject: spool\n\n", "Subject: again\n\n"};
+    QCOMPARE(readContents(path), appends ? both : QList<QByteArray>());
 }
 
 // Processes appending to one mbox at once take turns: no message is lost or mixed.
