@@ -45,7 +45,11 @@ public:
         BoundaryNotFound,
         /** A multipart body ends without its closing delimiter line; its last part runs to the end. */
         MissingClosingDelimiter,
-        /** The input stops in the middle of a header line, before the end of the head. */
+        /**
+         * The input stops in the middle of a header line, before the end of
+         * the head; or the mailbox it was read from ends in the middle of it
+         * (MailboxMessage::defects()).
+         */
         TruncatedMessage,
         /** Bodies nest deeper than the library takes apart; the deeper ones are kept unparsed. */
         NestingTooDeep,

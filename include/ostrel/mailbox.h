@@ -1,6 +1,7 @@
 #ifndef OSTREL_MAILBOX_H
 #define OSTREL_MAILBOX_H
 
+#include <ostrel/defect.h>
 #include <ostrel/ostrel_export.h>
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QSharedDataPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -84,6 +86,16 @@ public:
     qint64 size() const;
     /** Returns the bytes of the message; empty when hasError(). */
     QByteArray content() const;
+    /**
+     * Returns what the reader found wrong with the message as the mailbox
+     * holds it: Defect::TruncatedMessage when the mailbox ends in the
+     * middle of the message's last line (a writer was stopped in its
+     * append), or before the end of the body that its Content-Length
+     * counts (MailboxReader::Mboxcl2). Empty for a message read whole, and
+     * for one that hasError(). toMessage() adds these to the defects of
+     * the message it parses.
+     */
+    QVector<Defect> defects() const;
 
     /**
      * Returns the envelope line of an mbox message without its line end,
@@ -139,8 +151,15 @@ private:
  * memory, so a mailbox that another program truncates while it is read
  * gives an error for the message concerned (MailboxMessage::SourceChanged)
  * rather than a crash. An mbox that grows while it is read is read as far
- * as it reached when it was opened. Mailboxes larger than 2 GiB, pipes,
- * FIFOs and standard input are read like any file.
+ * as it reached when it was opened. Its size is taken then under a shared
+ * fcntl() lock, which the write lock of a writer in the middle of an
+ * append (MboxWriter) excludes, so that the reader never hands out a
+ * message that is still being written; open() waits up to ten seconds for
+ * such a writer, and then reads the mbox as it stands, with a warning on
+ * the "ostrel" logging category. A last message that the end of the mbox
+ * cuts short carries a defect (MailboxMessage::defects()). Mailboxes
+ * larger than 2 GiB, pipes, FIFOs and standard input are read like any
+ * file.
  *
  * A message larger than maximumMessageSize() is handed out as a message
  * with the error MailboxMessage::MessageTooLarge, and so is one for which
@@ -313,6 +332,23 @@ private:
  * file is cut back to the length it had, so that no half-written message
  * stays in it.
  *
+ * The dot-lock names its writer in three lines: the process ID, the host
+ * name, and the length of the mbox before the append (after it, once the
+ * message is on disk). A writer that was killed in its append leaves its
+ * dot-lock behind; the next writer on the same host finds its process gone
+ * (kill() gives ESRCH), takes the lock over at once, cuts the mbox back to
+ * the length recorded there and says so in a warning on the "ostrel"
+ * logging category, so that a killed append leaves nothing behind. The
+ * lock of a live process is waited for; one of another host, or one that
+ * names no process (another program's), is taken to be stale once it is
+ * five minutes old, as procmail and mutt take it.
+ *
+ * Where the folder lets no dot-lock be made (EACCES, EROFS: a mail spool
+ * such as /var/mail, where the mbox is the user's but the folder is not),
+ * the writer locks with fcntl() alone, as mail delivery agents do there,
+ * and says so in a warning, once for each open(); RequireDotLock makes
+ * such an append fail instead.
+ *
  * The fcntl() locks are those of the open file description (open file
  * description locks where the system has them), so writers on different
  * threads of one process exclude each other as writers in different
@@ -331,7 +367,13 @@ public:
     enum LockMethod {
         NoLock = 0x0, ///< not locked
         FcntlLock = 0x1, ///< a write lock on the whole file with fcntl()
-        DotLock = 0x2 ///< a file NAME.lock, made with O_EXCL, beside the mbox
+        DotLock = 0x2, ///< a file NAME.lock, made with O_EXCL, beside the mbox
+        /**
+         * With DotLock: an append fails when the folder lets no dot-lock be
+         * made, rather than going on with the fcntl() lock alone. Without
+         * FcntlLock the dot-lock is always required.
+         */
+        RequireDotLock = 0x4
     };
     /** A combination of LockMethod values. */
     Q_DECLARE_FLAGS(LockMethods, LockMethod)

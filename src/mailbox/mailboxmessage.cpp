@@ -5,17 +5,59 @@
 #include "mailbox/maildirlisting_p.h"
 #include "mailbox/mailboxmessage_p.h"
 
+#include "content/content_p.h"
+
 #include <ostrel/content.h>
 #include <ostrel/util.h>
 
+#include <algorithm>
 #include <new>
 
 namespace Ostrel {
+
+namespace {
+
+// What the mailbox says of the message joins what its parse found; a head
+// cut short is found by the parse as well, and is not counted twice.
+void addMailboxDefects(Message *message, const QVector<Defect> &defects)
+{
+    ContentPrivate *const node = ContentPrivate::get(message);
+    for (const Defect &defect : defects) {
+        const QVector<Defect> found = node->defectList();
+        const bool known = std::any_of(found.cbegin(), found.cend(), [&defect](const Defect &other) {
+            return other.kind() == defect.kind() && other.area() == defect.area();
+        });
+        if (!known) {
+            node->addDefect(defect);
+        }
+    }
+}
+
+} // namespace
 
 MailboxMessagePrivate *MailboxMessagePrivate::reset(MailboxMessage &message)
 {
     message.d = new MailboxMessagePrivate;
     return message.d.data();
+}
+
+// The head ends at its first empty line (RFC 5322 section 2.1); a message
+// cut before one was cut in its head.
+Defect MailboxMessagePrivate::cutShortDefect(const QByteArray &content, bool beforeCountedLength)
+{
+    if (beforeCountedLength) {
+        return Defect(Defect::TruncatedMessage, Defect::Body, -1, QByteArray(),
+                      QStringLiteral("the mailbox ends before the end of the body that the Content-Length header "
+                                     "counts"));
+    }
+    const bool headEnded = content.startsWith('\n') || content.startsWith("\r\n") || content.contains("\n\n")
+        || content.contains("\n\r\n");
+    if (!headEnded) {
+        return Defect(Defect::TruncatedMessage, Defect::Head, -1, QByteArray(),
+                      QStringLiteral("the mailbox ends in the middle of a header line"));
+    }
+    return Defect(Defect::TruncatedMessage, Defect::Body, -1, QByteArray(),
+                  QStringLiteral("the mailbox ends in the middle of the message's last line"));
 }
 
 MailboxMessage::MailboxMessage() = default;
@@ -66,6 +108,11 @@ QByteArray MailboxMessage::content() const
     return d ? d->content : QByteArray();
 }
 
+QVector<Defect> MailboxMessage::defects() const
+{
+    return d ? d->defects : QVector<Defect>();
+}
+
 QByteArray MailboxMessage::fromLine() const
 {
     return d ? d->fromLine : QByteArray();
@@ -106,6 +153,7 @@ QSharedPointer<Message> MailboxMessage::toMessage() const
         QSharedPointer<Message> message(new Message);
         message->setContent(CRLFtoLF(d->content));
         message->parse();
+        addMailboxDefects(message.data(), d->defects);
         return message;
     } catch (const std::bad_alloc &) {
         return QSharedPointer<Message>();

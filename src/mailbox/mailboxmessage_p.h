@@ -4,6 +4,7 @@
 #include <ostrel/mailbox.h>
 
 #include <QSharedData>
+#include <QVector>
 
 namespace Ostrel {
 
@@ -20,9 +21,12 @@ public:
     QByteArray fromLine;
     QByteArray fileName;
     QByteArray subfolder;
+    QVector<Defect> defects;
 
     // Gives message fresh data for a reader to fill in and returns it.
     static MailboxMessagePrivate *reset(MailboxMessage &message);
+    // The defect of a message that the end of its mailbox cut short.
+    static Defect cutShortDefect(const QByteArray &content, bool beforeCountedLength);
 };
 
 } // namespace Ostrel

@@ -1,8 +1,10 @@
 // Reading mailboxes one message at a time: mbox, Maildir, single messages.
 #include <ostrel/mailbox.h>
 
+#include "foundation/logging_p.h"
 #include "mailbox/blockinput_p.h"
 #include "mailbox/fileio_p.h"
+#include "mailbox/filelock_p.h"
 #include "mailbox/maildirlisting_p.h"
 #include "mailbox/mailboxmessage_p.h"
 #include "mailbox/mboxsplitter_p.h"
@@ -22,6 +24,9 @@ using namespace MailboxInternal;
 
 namespace {
 
+// How long open() waits for a writer to finish the append it is in.
+const int writerWaitMilliseconds = 10000;
+
 // A QByteArray holds at most INT_MAX bytes with its header and terminating
 // NUL; the message tree counts its sizes in int as well.
 const qint64 largestByteArray = INT_MAX - 64;
@@ -35,6 +40,8 @@ struct ReadResult {
     qint64 size = 0;
     QByteArray content;
     QByteArray fromLine;
+    bool endsWithoutLineEnd = false;
+    bool endsBeforeCountedLength = false;
 };
 
 QString tooLargeString(const ReadResult &result, qint64 maximum)
@@ -155,7 +162,7 @@ public:
     bool openDescriptor(int descriptor, bool owned);
     bool failOpen(MailboxReader::Error why, const QString &text);
     bool startMaildir();
-    bool startStream();
+    bool startStream(bool regularFile);
     void close();
 
     // Each reads the next message, keeping its bytes when keep is true.
@@ -186,7 +193,7 @@ bool MailboxReaderPrivate::openDescriptor(int descriptor, bool owned)
     if (::fstat(fd, &status) != 0) {
         return failOpen(MailboxReader::OpenError, systemErrorString(errno));
     }
-    return S_ISDIR(status.st_mode) ? startMaildir() : startStream();
+    return S_ISDIR(status.st_mode) ? startMaildir() : startStream(S_ISREG(status.st_mode));
 }
 
 bool MailboxReaderPrivate::startMaildir()
@@ -205,10 +212,25 @@ bool MailboxReaderPrivate::startMaildir()
     return failOpen(MailboxReader::OpenError, systemErrorString(errno));
 }
 
-bool MailboxReaderPrivate::startStream()
+// The size of an mbox is taken under a shared fcntl() lock, which the write
+// lock of a writer in the middle of an append excludes: reading then stops
+// at the end of a whole message, not in one that is still being written.
+bool MailboxReaderPrivate::startStream(bool regularFile)
 {
     input.reset(new BlockInput(fd));
-    if (!input->start()) {
+    bool started = false;
+    {
+        FileLock lock(fd);
+        if (regularFile && !lock.lock(FileLock::Kind::Shared, monotonicMilliseconds() + writerWaitMilliseconds)
+            && errno == EAGAIN) {
+            qCWarning(OSTREL_LOG).noquote()
+                << QStringLiteral("a writer kept the mbox locked for %1 seconds; it is read as far as it reached, "
+                                  "and its last message may be incomplete")
+                       .arg(writerWaitMilliseconds / 1000);
+        }
+        started = input->start();
+    }
+    if (!started) {
         return failOpen(MailboxReader::OpenError, systemErrorString(input->errorNumber()));
     }
     QByteArray start;
@@ -272,9 +294,13 @@ void MailboxReaderPrivate::resolveLength()
     const qint64 from = qMax<qint64>(0, length - 1);
     QByteArray following;
     const BlockInput::Status status = input->peek(from, MboxSplitter::lengthCheckBytes + 1, following);
-    if (status != BlockInput::Ok || (length > 0 && following.isEmpty())) {
-        // Reading on meets a failure again and reports it.
+    if (status != BlockInput::Ok) {
+        // Reading on meets the failure again and reports it.
         splitter->refuseLength();
+        return;
+    }
+    if (length > 0 && following.isEmpty()) {
+        splitter->refuseLengthPastEnd();
         return;
     }
     splitter->resolveLength(length > 0 ? following.mid(1) : following.left(MboxSplitter::lengthCheckBytes));
@@ -316,6 +342,8 @@ bool MailboxReaderPrivate::readMbox(bool keep, ReadResult &result)
     result.size = split.size;
     result.fromLine = std::move(split.fromLine);
     result.content = std::move(split.content);
+    result.endsWithoutLineEnd = split.endsWithoutLineEnd;
+    result.endsBeforeCountedLength = split.endsBeforeCountedLength;
     if (result.error == MailboxMessage::NoError) {
         result.error = split.error;
     }
@@ -467,6 +495,9 @@ bool MailboxReader::readNext(MailboxMessage &message)
     data->size = result.size;
     data->content = std::move(result.content);
     data->fromLine = std::move(result.fromLine);
+    if (data->error == MailboxMessage::NoError && (result.endsWithoutLineEnd || result.endsBeforeCountedLength)) {
+        data->defects.append(MailboxMessagePrivate::cutShortDefect(data->content, result.endsBeforeCountedLength));
+    }
     data->fileName = std::move(fileName);
     data->subfolder = std::move(subfolder);
     return true;

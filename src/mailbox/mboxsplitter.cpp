@@ -88,6 +88,7 @@ void MboxSplitter::beginMessage(bool keep)
     m_inHeader = false;
     m_contentLength = -1;
     m_lengthCheck = false;
+    m_countedPastEnd = false;
     m_state = State::Envelope;
 }
 
@@ -332,6 +333,12 @@ void MboxSplitter::refuseLength()
     m_contentLength = -2;
 }
 
+void MboxSplitter::refuseLengthPastEnd()
+{
+    refuseLength();
+    m_countedPastEnd = true;
+}
+
 qint64 MboxSplitter::consumeCountedBody(const char *data, qint64 length)
 {
     const qint64 used = qMin(m_remaining, length);
@@ -409,6 +416,10 @@ void MboxSplitter::finish()
     if (!hasMessageInProgress()) {
         return;
     }
+    const bool inLine = m_state == State::Envelope || m_state == State::InLine
+        || (m_state == State::LineStart && (m_quotes > 0 || m_matched > 0));
+    m_message.endsWithoutLineEnd = inLine;
+    m_message.endsBeforeCountedLength = m_countedPastEnd;
     if (m_state == State::LineStart) {
         flushPartialMatch();
     }
@@ -443,7 +454,7 @@ QVector<QByteArray> splitInMemory(const QByteArray &mbox, MailboxReader::MboxVar
             if (splitter.needsLengthCheck()) {
                 const qint64 end = pos + splitter.countedLength();
                 if (end > mbox.size()) {
-                    splitter.refuseLength();
+                    splitter.refuseLengthPastEnd();
                 } else {
                     splitter.resolveLength(mbox.mid(int(end), MboxSplitter::lengthCheckBytes));
                 }

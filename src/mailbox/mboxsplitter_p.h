@@ -16,6 +16,10 @@ struct SplitMessage {
     QByteArray content;
     qint64 size = 0;
     MailboxMessage::Error error = MailboxMessage::NoError;
+    // The input ended in the middle of its last line, or before the end of
+    // the body its Content-Length counts (mboxcl2): it was cut short.
+    bool endsWithoutLineEnd = false;
+    bool endsBeforeCountedLength = false;
 };
 
 /**
@@ -61,6 +65,9 @@ public:
     void resolveLength(const QByteArray &following);
     // The Content-Length is not to be honoured (a length the reader could not look past).
     void refuseLength();
+    // The body it counts would end past the end of the input: not honoured
+    // either, and the message is cut short if it is the last one.
+    void refuseLengthPastEnd();
 
     // The complete message (or the one in progress, after a failure of the input).
     SplitMessage takeMessage();
@@ -120,6 +127,7 @@ private:
     qint64 m_headerLineLength = 0;
     qint64 m_contentLength = -1; // -1: none, -2: not usable
     bool m_lengthCheck = false;
+    bool m_countedPastEnd = false;
     qint64 m_remaining = 0; // of a counted body, or of the gap after it
     int m_gap = 0; // the line end between the counted body and the next envelope line
 };

@@ -2,6 +2,7 @@
 // and the file cut back to its old length when anything fails.
 #include <ostrel/mailbox.h>
 
+#include "foundation/logging_p.h"
 #include "mailbox/envelopeline_p.h"
 #include "mailbox/fileio_p.h"
 #include "mailbox/mboxlock_p.h"
@@ -50,6 +51,7 @@ public:
     MboxWriter::LockMethods lockMethods = MboxWriter::FcntlLock | MboxWriter::DotLock;
     int lockTimeout = 10000;
     QString errorString;
+    bool saidFcntlAlone = false; // the warning that the folder refused the dot-lock, once per mbox
 
     bool fail(const QString &text)
     {
@@ -60,7 +62,60 @@ public:
     bool append(const QByteArray &message, const QByteArray &sender, const QDateTime &date);
     QByteArray separationBefore(qint64 size, const QByteArray &lineEnd) const;
     bool writeMessage(const QByteArray &message, const QByteArray &head, const QByteArray &lineEnd);
+    bool fileSize(qint64 &size) const;
+    bool cutAwayUnfinishedAppend(const MboxLock &lock, qint64 &size);
+    void noteFcntlAlone(const MboxLock &lock);
 };
+
+void MboxWriterPrivate::noteFcntlAlone(const MboxLock &lock)
+{
+    if (lock.dotLockRefusal() == 0 || saidFcntlAlone) {
+        return;
+    }
+    saidFcntlAlone = true;
+    qCWarning(OSTREL_LOG).noquote() << QStringLiteral("cannot make the lock file %1 (%2): the mbox is locked with "
+                                                      "fcntl() alone, as in a mail spool folder")
+                                           .arg(QFile::decodeName(lock.dotLockPath()),
+                                                systemErrorString(lock.dotLockRefusal()));
+}
+
+bool MboxWriterPrivate::fileSize(qint64 &size) const
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        return false;
+    }
+    size = status.st_size;
+    return true;
+}
+
+// A writer that was killed in its append left its dot-lock, and in it the
+// length the mbox had before: what lies after it is half a message, which
+// no reader should take for a whole one. A shorter mbox was rewritten
+// since (an expunge), and is left as it is.
+bool MboxWriterPrivate::cutAwayUnfinishedAppend(const MboxLock &lock, qint64 &size)
+{
+    if (lock.deadWriter() < 0) {
+        return true;
+    }
+    const qint64 start = lock.unfinishedAppendStart();
+    const QString name = QFile::decodeName(path);
+    if (start < 0 || start >= size) {
+        qCWarning(OSTREL_LOG).noquote() << QStringLiteral("the mbox %1 was left locked by process %2, which is gone; "
+                                                          "the lock was taken over, nothing was left unfinished")
+                                               .arg(name).arg(lock.deadWriter());
+        return true;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(start)) != 0 || ::fsync(fd) != 0) {
+        return false;
+    }
+    qCWarning(OSTREL_LOG).noquote() << QStringLiteral("the mbox %1 was left locked by process %2, which is gone; the "
+                                                      "lock was taken over and the %3 bytes of its unfinished append "
+                                                      "cut away")
+                                           .arg(name).arg(lock.deadWriter()).arg(size - start);
+    size = start;
+    return true;
+}
 
 bool MboxWriterPrivate::open(const QByteArray &localPath)
 {
@@ -83,6 +138,7 @@ bool MboxWriterPrivate::open(const QByteArray &localPath)
         return fail(QStringLiteral("not a regular file"));
     }
     path = localPath;
+    saidFcntlAlone = false;
     return true;
 }
 
@@ -152,11 +208,16 @@ bool MboxWriterPrivate::append(const QByteArray &message, const QByteArray &send
     if (!lock.acquire(lockTimeout, lockError)) {
         return fail(lockError);
     }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0) {
+    noteFcntlAlone(lock);
+    qint64 oldSize = 0;
+    if (!fileSize(oldSize)) {
         return fail(systemErrorString(errno));
     }
-    const qint64 oldSize = status.st_size;
+    if (!cutAwayUnfinishedAppend(lock, oldSize)) {
+        return fail(QStringLiteral("cannot cut away the unfinished append of a writer that died: %1")
+                        .arg(systemErrorString(errno)));
+    }
+    lock.recordLength(oldSize);
     const QByteArray lineEnd = lineEndOf(message);
     const QByteArray head = separationBefore(oldSize, lineEnd) + makeEnvelopeLine(sender, date) + lineEnd;
     bool written = false;
@@ -165,7 +226,9 @@ bool MboxWriterPrivate::append(const QByteArray &message, const QByteArray &send
     } catch (const std::bad_alloc &) {
         errno = ENOMEM;
     }
-    if (written) {
+    qint64 newSize = 0;
+    if (written && fileSize(newSize)) {
+        lock.recordLength(newSize);
         return true;
     }
     // Nothing half written stays: the file gets its old length back.

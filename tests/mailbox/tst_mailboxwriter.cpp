@@ -11,6 +11,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +22,8 @@
 #include <unistd.h>
 
 using namespace Ostrel;
+
+Q_DECLARE_METATYPE(Ostrel::MboxWriter::LockMethods)
 
 namespace {
 
@@ -74,6 +79,48 @@ QByteArray numberedMessage(int writer, int number)
         + QByteArray(1000 + number * 37, char('a' + writer)) + "\nFrom the middle\n>From quoted\n";
 }
 
+// The process ID of a process that has ended (and been reaped).
+qint64 endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+QByteArray thisHost()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof(name) - 1);
+    return QByteArray(name);
+}
+
+// Runs check in a child process under the user nobody; its exit status, or -1 when it could not run.
+int runAsNobody(const std::function<int()> &check)
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    if (!nobody) {
+        return -1;
+    }
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(99);
+        }
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
 // Every message of every writer is there once and whole.
 void checkAllWritten(const QList<QByteArray> &contents, int writers, int perWriter)
 {
@@ -105,6 +152,10 @@ private Q_SLOTS:
     void interruptedWriteLeavesNothing();
     void lockedByAnother();
     void staleDotLockIsRemoved();
+    void lockOfAnEndedWriter_data();
+    void lockOfAnEndedWriter();
+    void spoolFolder_data();
+    void spoolFolder();
     void processesAtOnce();
     void threadsAtOnce();
     void notARegularFile();
@@ -272,6 +323,133 @@ void MailboxWriterTest::staleDotLockIsRemoved()
     writer.setLockTimeout(150);
     QVERIFY2(writer.append("Subject: x\n\n"), qPrintable(writer.errorString()));
     QVERIFY(!lock.exists());
+}
+
+// A writer killed in its append left its dot-lock, naming it and the length
+// the mbox had before, and half a message after that length.
+void MailboxWriterTest::lockOfAnEndedWriter_data()
+{
+    QTest::addColumn<QByteArray>("lockContent");
+    QTest::addColumn<bool>("takenOver");
+    QTest::addColumn<bool>("cutBack");
+
+    const QByteArray ended = QByteArray::number(endedProcess());
+    QTest::newRow("ended writer, half a message after the length it recorded")
+        << QByteArray(ended + "\n" + thisHost() + "\n@LENGTH@\n") << true << true;
+    QTest::newRow("ended writer that had recorded no length yet") << QByteArray(ended + "\n" + thisHost() + "\n")
+                                                                   << true << false;
+    QTest::newRow("live writer (this process)")
+        << QByteArray::number(qint64(::getpid())) + "\n" + thisHost() + "\n@LENGTH@\n" << false << false;
+    QTest::newRow("ended process of another host") << QByteArray(ended + "\nelsewhere.invalid\n@LENGTH@\n") << false
+                                                   << false;
+    QTest::newRow("another program's lock, naming no host") << QByteArray(ended + "\n") << false << false;
+}
+
+void MailboxWriterTest::lockOfAnEndedWriter()
+{
+    QFETCH(QByteArray, lockContent);
+    QFETCH(bool, takenOver);
+    QFETCH(bool, cutBack);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    MboxWriter writer;
+    QVERIFY(writer.open(path));
+    QVERIFY(writer.append("Subject: first\n\nwhole\n"));
+    const QByteArray whole = fileBytes(path);
+    const QByteArray half = "From killed@example.org Tue Dec  1 08:00:00 2026\nSubject: half\n\n"
+        + QByteArray(5000, 'h');
+    {
+        QFile mbox(path);
+        QVERIFY(mbox.open(QIODevice::Append));
+        QVERIFY(mbox.write(half) == half.size());
+    }
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray(lockContent).replace("@LENGTH@", QByteArray::number(whole.size())));
+    lock.close();
+
+    // No wait at all: a lock taken over is had at the first try.
+    writer.setLockTimeout(0);
+    if (takenOver) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(cutBack ? QStringLiteral("which is gone.*5\\d{3} bytes "
+                                                                                        "of its unfinished append cut away")
+                                                                      : QStringLiteral("which is gone.*nothing was left")));
+    }
+    QCOMPARE(writer.append("Subject: next\n\nafter\n"), takenOver);
+    if (!takenOver) {
+        QVERIFY2(writer.errorString().contains(QStringLiteral("stayed locked")), qPrintable(writer.errorString()));
+        QVERIFY(lock.exists());
+        QCOMPARE(fileBytes(path), whole + half);
+        return;
+    }
+    QVERIFY(!lock.exists());
+    if (cutBack) {
+        QCOMPARE(readContents(path), (QList<QByteArray>{"Subject: first\n\nwhole\n", "Subject: next\n\nafter\n"}));
+    } else {
+        QCOMPARE(readContents(path).size(), 3);
+    }
+}
+
+// A mail spool: the mbox is the user's, the folder is not.
+void MailboxWriterTest::spoolFolder_data()
+{
+    QTest::addColumn<MboxWriter::LockMethods>("methods");
+    QTest::addColumn<bool>("appends");
+    QTest::newRow("fcntl() alone, with a warning")
+        << MboxWriter::LockMethods(MboxWriter::FcntlLock | MboxWriter::DotLock) << true;
+    QTest::newRow("dot-lock required") << (MboxWriter::FcntlLock | MboxWriter::DotLock | MboxWriter::RequireDotLock)
+                                      << false;
+    QTest::newRow("dot-lock the only method") << MboxWriter::LockMethods(MboxWriter::DotLock) << false;
+}
+
+void MailboxWriterTest::spoolFolder()
+{
+    QFETCH(MboxWriter::LockMethods, methods);
+    QFETCH(bool, appends);
+    QTemporaryDir dir;
+    const QString spool = dir.filePath(QStringLiteral("spool"));
+    QVERIFY(QDir().mkdir(spool));
+    const QString path = spool + QStringLiteral("/user");
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    const QByteArray localPath = QFile::encodeName(path);
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+
+    // Two appends. Exit status: 0 as expected, 1 an append went otherwise,
+    // 2 no warning (once) or error said why.
+    const auto appendTwice = [&]() {
+        MboxWriter writer;
+        writer.setLockMethods(methods);
+        writer.setLockTimeout(150);
+        static QStringList warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+        const bool asExpected = writer.openLocalPath(localPath) && writer.append("Subject: spool\n\n") == appends
+            && writer.append("Subject: again\n\n") == appends;
+        qInstallMessageHandler(previous);
+        if (!asExpected) {
+            return 1;
+        }
+        const QString said = appends && warnings.size() == 1 ? warnings.first() : writer.errorString();
+        return said.contains(QStringLiteral("cannot make the lock file")) ? 0 : 2;
+    };
+    int status = -1;
+    if (::geteuid() == 0) {
+        const struct passwd *nobody = ::getpwnam("nobody");
+        if (!nobody) {
+            QSKIP("running as root, with no user nobody to run the writer as");
+        }
+        QVERIFY(::chown(localPath.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(spool).constData(), 0755) == 0); // root's, and not nobody's to write
+        status = runAsNobody(appendTwice);
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(spool).constData(), 0555) == 0);
+        status = appendTwice();
+        ::chmod(QFile::encodeName(spool).constData(), 0755);
+    }
+    QCOMPARE(status, 0);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+    const QList<QByteArray> both = {"Subject: spool\n\n", "Subject: again\n\n"};
+    QCOMPARE(readContents(path), appends ? both : QList<QByteArray>());
 }
 
 // Processes appending to one mbox at once take turns: no message is lost or mixed.

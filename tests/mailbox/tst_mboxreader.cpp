@@ -9,15 +9,20 @@
 
 #include "mailbox/mboxsplitter_p.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace Ostrel;
 
 Q_DECLARE_METATYPE(Ostrel::MailboxReader::MboxVariant)
+Q_DECLARE_METATYPE(Ostrel::Defect::Area)
 
 namespace {
 
@@ -133,6 +138,9 @@ private Q_SLOTS:
     void truncatedWhileRead();
     void notOpened();
     void parsedMessage();
+    void cutShortByTheEnd_data();
+    void cutShortByTheEnd();
+    void besideAnAppendingWriter();
 };
 
 void MboxReaderTest::variants_data()
@@ -542,6 +550,138 @@ void MboxReaderTest::parsedMessage()
     QCOMPARE(parsed->subject()->asUnicodeString(), QStringLiteral("hello"));
     QCOMPARE(parsed->body(), QByteArray("From the body\n"));
     QVERIFY(!MailboxMessage().toMessage());
+}
+
+// The last message of an mbox that a writer was stopped in the middle of.
+void MboxReaderTest::cutShortByTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("mbox");
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<QVector<int>>("cutShort"); // the indexes of the messages with the defect
+    QTest::addColumn<Defect::Area>("area");
+    QTest::addColumn<QString>("description");
+
+    const QByteArray first = envelopeA + "Subject: whole\n\nwhole\n\n";
+    QTest::newRow("whole messages") << QByteArray(first + envelopeB + "Subject: b\n\nb\n") << MailboxReader::Mboxrd
+                                    << QVector<int>() << Defect::Body << QString();
+    QTest::newRow("last line without its line end")
+        << QByteArray(first + envelopeB + "Subject: b\n\nhalf a li") << MailboxReader::Mboxrd << QVector<int>{1}
+        << Defect::Body << QStringLiteral("the middle of the message's last line");
+    QTest::newRow("CR LF, cut after the CR") << withCrLf(first + envelopeB + "Subject: b\n\nline\n").chopped(1)
+                                           << MailboxReader::Mboxrd << QVector<int>{1} << Defect::Body
+                                           << QStringLiteral("last line");
+    QTest::newRow("cut in a line that could start a separator")
+        << QByteArray(first + envelopeB + "Subject: b\n\nFro") << MailboxReader::Mboxo << QVector<int>{1}
+        << Defect::Body << QStringLiteral("last line");
+    QTest::newRow("cut in the head") << QByteArray(first + envelopeB + "Subject: b\nTo: x") << MailboxReader::Mboxrd
+                                     << QVector<int>{1} << Defect::Head << QStringLiteral("header line");
+    QTest::newRow("cut in the envelope line") << QByteArray(first + "From someone@exam") << MailboxReader::Mboxrd
+                                              << QVector<int>{1} << Defect::Head << QStringLiteral("header line");
+    QTest::newRow("mboxcl2: last body shorter than its Content-Length")
+        << QByteArray(first + envelopeB + "Content-Length: 40\n\nten bytes\n") << MailboxReader::Mboxcl2
+        << QVector<int>{1} << Defect::Body << QStringLiteral("Content-Length");
+    QTest::newRow("mboxcl2: a Content-Length too long in the middle is only wrong")
+        << QByteArray(envelopeA + "Content-Length: 900\n\na\n\n" + envelopeB + "Subject: b\n\nb\n")
+        << MailboxReader::Mboxcl2 << QVector<int>() << Defect::Body << QString();
+    QTest::newRow("mboxcl2: last body as long as its Content-Length")
+        << QByteArray(first + envelopeB + "Content-Length: 10\n\nten bytes\n") << MailboxReader::Mboxcl2
+        << QVector<int>() << Defect::Body << QString();
+}
+
+void MboxReaderTest::cutShortByTheEnd()
+{
+    QFETCH(QByteArray, mbox);
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(QVector<int>, cutShort);
+    QFETCH(Defect::Area, area);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    MailboxReader reader;
+    reader.setMboxVariant(variant);
+    QVERIFY(reader.open(path));
+    MailboxMessage message;
+    int index = 0;
+    for (; reader.readNext(message); ++index) {
+        QVERIFY(!message.hasError());
+        const QVector<Defect> defects = message.defects();
+        if (!cutShort.contains(index)) {
+            QVERIFY(defects.isEmpty());
+            continue;
+        }
+        QCOMPARE(defects.size(), 1);
+        QCOMPARE(defects.first().kind(), Defect::TruncatedMessage);
+        QCOMPARE(defects.first().area(), area);
+        QVERIFY2(defects.first().description().contains(description), qPrintable(defects.first().description()));
+        // The parsed message has it once, whether or not its parse found it too.
+        const QSharedPointer<Message> parsed = message.toMessage();
+        QVERIFY(parsed);
+        const QVector<Defect> all = parsed->defects();
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [](const Defect &defect) { return defect.kind() == Defect::TruncatedMessage; }),
+                 1L);
+    }
+    QCOMPARE(index, 2);
+}
+
+// A reader that opens an mbox again and again while another process appends
+// to it never hands out a message that is still being written: every
+// message it reads is whole, with its last line. Bounded by the appends.
+void MboxReaderTest::besideAnAppendingWriter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, QByteArray()));
+    const int appends = 2000;
+    // Some messages take several writes (the writer writes 64 KiB at a time).
+    const auto bodySize = [](int n) { return n % 97 == 0 ? 150000 : 200 + (n * 7919) % 9000; };
+    const auto messageOf = [&bodySize](int n) {
+        return "Subject: " + QByteArray::number(n) + "\n\n" + QByteArray(bodySize(n), char('a' + n % 26)) + "\nend "
+            + QByteArray::number(n) + "\n";
+    };
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        MboxWriter writer;
+        bool ok = writer.open(path);
+        for (int n = 0; ok && n < appends; ++n) {
+            ok = writer.append(messageOf(n));
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    // A failed check returns at once: the writer is not left running.
+    bool reaped = false;
+    const auto stopWriter = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    });
+    int status = 0;
+    int scans = 0;
+    qint64 lastCount = 0;
+    for (bool writing = true; writing; ++scans) {
+        writing = ::waitpid(child, &status, WNOHANG) == 0;
+        reaped = !writing;
+        MailboxReader reader;
+        QVERIFY(reader.open(path));
+        MailboxMessage message;
+        qint64 count = 0;
+        while (reader.readNext(message)) {
+            QVERIFY2(!message.hasError(), qPrintable(message.errorString()));
+            QVERIFY(message.defects().isEmpty());
+            const QByteArray expected = messageOf(int(count));
+            QVERIFY2(message.content() == expected,
+                     qPrintable(QStringLiteral("scan %1, message %2: %3 of %4 bytes")
+                                    .arg(scans).arg(count).arg(message.size()).arg(expected.size())));
+            ++count;
+        }
+        QVERIFY(count >= lastCount);
+        lastCount = count;
+    }
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(lastCount, qint64(appends));
 }
 
 QTEST_GUILESS_MAIN(MboxReaderTest)

@@ -18,26 +18,7 @@ mkdir -p "$work"
 cd "$work" || exit 1
 export TZ=UTC LC_ALL=C.UTF-8
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# The tool's standard output, standard error and exit status in out, err and status.
-run() {
-    status=0
-    "$@" > out 2> err || status=$?
-}
-
-expect_status() {
-    [ "$status" = "$1" ] || fail "exit status $status, expected $1; standard error: $(head -c 500 err)"
-}
-
-# Standard error is one line that starts with "ostrel: " and holds the given text.
-expect_one_error_line() {
-    [ "$(wc -l < err)" = 1 ] || fail "standard error is not one line: $(head -c 500 err)"
-    grep -q "^ostrel: .*$1" err || fail "standard error does not say '$1': $(cat err)"
-}
+source "$root/tests/tools/checks.sh"
 
 # The peak resident memory of a command in KiB, from the kernel (wait4).
 peak_kib() {
@@ -112,14 +93,7 @@ too-large)
     grep -q '^   2 .*(unreadable)$' out || fail "scan marks the unreadable message: $(cat out)"
     ;;
 memory-limit)
-    # The least address space in which the tool starts at all, in steps of 8 MiB.
-    base=0
-    for kib in $(seq 16384 8192 1048576); do
-        if (ulimit -v "$kib" && "$tool" --version > /dev/null 2>&1); then
-            base=$kib
-            break
-        fi
-    done
+    base=$(least_address_space)
     [ "$base" -gt 0 ] || fail "the tool does not start under any limit"
     limit=$((base + 40960))
     truncate -s 100M large.eml

@@ -24,16 +24,28 @@ if(TARGET ostrel-tool)
     # large to hold, standard input in bounded memory. Memory figures and
     # address-space limits mean nothing under the sanitizers, which reserve
     # terabytes and keep freed memory in quarantine.
+    # One test tools.SCRIPT.CHECK for each check of tests/tools/SCRIPT.sh.
+    function(_ostrel_tool_checks _script)
+        foreach(_check ${ARGN})
+            add_test(NAME tools.${_script}.${_check}
+                     COMMAND bash ${_ostrel_tool_tests}/${_script}.sh $<TARGET_FILE:ostrel-tool> ${PROJECT_SOURCE_DIR}
+                             ${_ostrel_tool_work}/${_script}-${_check} ${_check})
+            set_tests_properties(tools.${_script}.${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+        endforeach()
+    endfunction()
     set(_mailbox_checks fifo process-substitution non-utf8-names too-large beyond-2gib)
     if(NOT OSTREL_SANITIZE)
         list(APPEND _mailbox_checks memory-limit stdin-memory)
     endif()
-    foreach(_check ${_mailbox_checks})
-        add_test(NAME tools.mailbox.${_check}
-                 COMMAND bash ${_ostrel_tool_tests}/mailbox.sh $<TARGET_FILE:ostrel-tool> ${PROJECT_SOURCE_DIR}
-                         ${_ostrel_tool_work}/mailbox-${_check} ${_check})
-        set_tests_properties(tools.mailbox.${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
-    endforeach()
+    _ostrel_tool_checks(mailbox ${_mailbox_checks})
+    # What the tool writes: strict JSON, nothing on standard output when
+    # memory runs out (not under the sanitizers, as above), names in any
+    # encoding for --save and -o.
+    set(_output_checks strict-json non-utf8-save non-utf8-output)
+    if(NOT OSTREL_SANITIZE)
+        list(APPEND _output_checks out-of-memory)
+    endif()
+    _ostrel_tool_checks(output ${_output_checks})
     add_test(NAME tools.corpus
              COMMAND bash ${_ostrel_tool_tests}/corpus.sh $<TARGET_FILE:ostrel-tool>
                      ${OSTREL_CORPUS_DIR} ${_ostrel_tool_work}/corpus)

@@ -4,6 +4,8 @@
 #include "commands.h"
 #include "displaytext.h"
 #include "inputfile.h"
+#include "localfiles.h"
+#include "localnames.h"
 #include "output.h"
 #include "partinfo.h"
 #include "partselection.h"
@@ -12,8 +14,10 @@
 
 #include <ostrel/content.h>
 
-#include <QDir>
 #include <QHash>
+
+#include <cerrno>
+#include <cstring>
 
 namespace OstrelTool {
 
@@ -36,10 +40,11 @@ QString safeNameFor(const QString &path, Ostrel::Content *node)
 
 bool prepareDirectory(const QString &directory)
 {
-    if (QDir(directory).exists() || QDir().mkpath(directory)) {
+    if (makeDirectories(localNameOf(directory))) {
         return true;
     }
-    reportError(QStringLiteral("cannot create the directory '%1'").arg(directory));
+    reportError(QStringLiteral("cannot create the directory '%1': %2")
+                    .arg(displayName(directory), QString::fromLocal8Bit(std::strerror(errno))));
     return false;
 }
 
@@ -89,7 +94,7 @@ int runAttachments(const QStringList &arguments)
             QString written;
             QString error;
             if (writer.write(safeNameFor(path, node), partBytes(node), written, error)) {
-                line += QStringLiteral("  -> ") + readableLine(written);
+                line += QStringLiteral("  -> ") + readableLine(displayName(written));
             } else {
                 reportError(error);
                 result = ExitFailure;

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace OstrelTool {
 
 namespace {
@@ -53,7 +55,21 @@ QJsonObject defectToJson(const Defect &defect, int count)
 
 } // namespace
 
-QVector<DefectReport> reportDefects(Ostrel::Message *message)
+QVector<Defect> messageDefects(const Ostrel::Message *message, const QVector<Defect> &fromMailbox)
+{
+    QVector<Defect> defects = message->defects();
+    for (const Defect &defect : fromMailbox) {
+        const bool found = std::any_of(defects.cbegin(), defects.cend(), [&defect](const Defect &other) {
+            return other.kind() == defect.kind() && other.area() == defect.area();
+        });
+        if (!found) {
+            defects.append(defect);
+        }
+    }
+    return defects;
+}
+
+QVector<DefectReport> reportDefects(Ostrel::Message *message, const QVector<Defect> &fromMailbox)
 {
     const QVector<PartEntry> parts = walkParts(message);
     for (const PartEntry &entry : parts) {
@@ -64,7 +80,8 @@ QVector<DefectReport> reportDefects(Ostrel::Message *message)
     QVector<DefectReport> reports;
     QHash<QString, int> reportOfPlace;
     for (const PartEntry &entry : parts) {
-        for (const Defect &defect : entry.node->defects()) {
+        const QVector<Defect> defects = entry.depth == 0 ? messageDefects(message, fromMailbox) : entry.node->defects();
+        for (const Defect &defect : defects) {
             const QString key = placeKey(entry.path, defect);
             const auto known = reportOfPlace.constFind(key);
             if (known != reportOfPlace.constEnd()) {
@@ -96,13 +113,30 @@ QJsonObject defectReportToJson(const DefectReport &report)
     return object;
 }
 
-QJsonArray nodeDefectsToJson(const Ostrel::Content *node)
+QJsonArray defectsToJson(const QVector<Defect> &defects)
 {
     QJsonArray array;
-    for (const Defect &defect : node->defects()) {
+    for (const Defect &defect : defects) {
         array.append(defectToJson(defect, defect.count()));
     }
     return array;
+}
+
+QJsonObject nonCharacterDefectToJson(const QString &header, int count)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("kind"), QStringLiteral("invalid-unicode"));
+    object.insert(QStringLiteral("header"), header.isEmpty() ? QJsonValue() : QJsonValue(header));
+    object.insert(QStringLiteral("area"), QStringLiteral("head"));
+    object.insert(QStringLiteral("offset"), QJsonValue());
+    object.insert(QStringLiteral("count"), count);
+    const QString what = header.isEmpty() ? QStringLiteral("a value of the part (its file name, media type or charset)")
+                                          : QStringLiteral("the decoded header");
+    object.insert(QStringLiteral("description"),
+                  QStringLiteral("%1 holds a code point that is no Unicode character (a lone surrogate or a "
+                                 "noncharacter); it is written as U+FFFD")
+                      .arg(what));
+    return object;
 }
 
 bool holdsNoMessage(const Ostrel::Message *message)

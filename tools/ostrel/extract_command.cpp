@@ -3,46 +3,32 @@
 #include "commandline.h"
 #include "commands.h"
 #include "inputfile.h"
+#include "localfiles.h"
+#include "localnames.h"
 #include "output.h"
 #include "partselection.h"
 
 #include <ostrel/content.h>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace OstrelTool {
 
 namespace {
 
-// A new or regular file is replaced at once, never left half written.
-bool writeRegularFile(const QString &path, const QByteArray &bytes)
+// A new or regular file is replaced at once, never left half written; a
+// device, a pipe or a link is written into, since replacing it would put a
+// regular file in its place.
+bool writeFile(const QString &name, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        reportError(QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
-        return false;
+    const QByteArray path = localNameOf(name);
+    if (isLinkOrSpecial(path) ? writeIntoFile(path, bytes) : replaceFile(path, bytes)) {
+        return true;
     }
-    return true;
-}
-
-// A device, a pipe or a link is written into: replacing it would put a regular file in its place.
-bool writeIntoFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        reportError(QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    const QFileInfo info(path);
-    const bool special = info.isSymLink() || (info.exists() && !info.isFile());
-    return special ? writeIntoFile(path, bytes) : writeRegularFile(path, bytes);
+    reportError(QStringLiteral("cannot write '%1': %2")
+                    .arg(displayName(name), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
 }
 
 } // namespace

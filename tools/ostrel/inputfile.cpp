@@ -53,6 +53,7 @@ int readMessageNumber(Ostrel::MailboxReader &reader, const QString &name, qint64
     // Converted where it lies, once the message lets go of its bytes: a
     // large message is not held twice.
     input.bytes = message.content();
+    input.mailboxDefects = message.defects();
     message = Ostrel::MailboxMessage();
     Ostrel::convertCRLFtoLF(input.bytes);
     return -1;
@@ -119,6 +120,7 @@ int loadInputMessage(const CommandLine &commandLine, InputMessage &input)
     const QString name = commandLine.positional().at(0);
     input.name = name;
     input.bytes.clear();
+    input.mailboxDefects.clear();
     Ostrel::MailboxReader::MboxVariant variant = Ostrel::MailboxReader::Mboxrd;
     if (!parseMboxVariant(commandLine.value(QLatin1String(mboxOption)), variant)) {
         return usageError(commandLine.command(), QStringLiteral("unknown mbox variant '%1'")

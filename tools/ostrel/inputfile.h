@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -40,6 +41,7 @@ void addMessageOptions(CommandLine &commandLine);
 struct InputMessage {
     QString name;
     QByteArray bytes;
+    QVector<Ostrel::Defect> mailboxDefects; // what the mailbox reader found (MailboxMessage::defects())
 };
 
 /**

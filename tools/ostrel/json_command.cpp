@@ -39,7 +39,7 @@ int runJson(const QStringList &arguments)
     }
     const bool compact = commandLine.isSet(QStringLiteral("compact"));
     JsonWriter writer(&writeOutputBytes, compact ? JsonWriter::Layout::Compact : JsonWriter::Layout::Indented);
-    writeMessageJson(message.get(), diagnostics, writer);
+    writeMessageJson(message.get(), diagnostics, writer, input.mailboxDefects);
     return ExitSuccess;
 }
 

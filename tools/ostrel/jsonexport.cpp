@@ -8,6 +8,7 @@
 #include "parameternames.h"
 #include "partinfo.h"
 #include "partwalk.h"
+#include "unicodetext.h"
 
 #include <ostrel/content.h>
 #include <ostrel/headers.h>
@@ -195,8 +196,24 @@ QJsonArray childPaths(const PartEntry &entry)
     return paths;
 }
 
+// Code points that are no characters are written as U+FFFD (JsonWriter); each
+// header that held some, and the part for its other values, says so in a defect.
+QJsonArray withNonCharacterDefects(QJsonArray defects, const QJsonArray &headers, int partNonCharacters)
+{
+    for (const QJsonValue &header : headers) {
+        const int count = nonCharacterCount(header);
+        if (count > 0) {
+            defects.append(nonCharacterDefectToJson(header.toObject().value(QStringLiteral("name")).toString(), count));
+        }
+    }
+    if (partNonCharacters > 0) {
+        defects.append(nonCharacterDefectToJson(QString(), partNonCharacters));
+    }
+    return defects;
+}
+
 // One element of "parts": everything about one node, its own sub-nodes named by their paths only.
-QJsonObject partToJson(const PartEntry &entry)
+QJsonObject partToJson(const PartEntry &entry, const QVector<Defect> &fromMailbox)
 {
     Content *node = entry.node;
     // The headers come first: decoding below may add headers the message does not have.
@@ -222,10 +239,14 @@ QJsonObject partToJson(const PartEntry &entry)
     object.insert(QStringLiteral("encoding"), encodingOf(node));
     object.insert(QStringLiteral("disposition"), optionalString(dispositionOf(node)));
     object.insert(QStringLiteral("filename"), optionalString(fileNameOf(node)));
+    const int partNonCharacters = nonCharacterCount(object);
     object.insert(QStringLiteral("headers"), headers);
     object.insert(QStringLiteral("sizes"), sizes);
     object.insert(QStringLiteral("marks"), marksToJson(classifyPart(node)));
-    object.insert(QStringLiteral("defects"), nodeDefectsToJson(node));
+    object.insert(QStringLiteral("defects"), withNonCharacterDefects(defectsToJson(entry.depth == 0 ? messageDefects(asMessage(node), fromMailbox)
+                                                                                    : node->defects()),
+                                                                      headers,
+                                                                    partNonCharacters));
     object.insert(QStringLiteral("sha256"),
                   container ? QJsonValue()
                             : QJsonValue(QString::fromLatin1(
@@ -290,7 +311,8 @@ int jsonFormatVersion()
     return 1;
 }
 
-void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer)
+void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer,
+                      const QVector<Defect> &fromMailbox)
 {
     // The members in alphabetical order, as in version 1 from its start.
     writer.beginObject();
@@ -302,7 +324,7 @@ void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWrit
     writer.writeValue(summaryToJson(message));
     writer.writeName(QStringLiteral("parts"));
     writer.beginArray();
-    visitParts(message, [&writer](const PartEntry &entry) { writer.writeValue(partToJson(entry)); });
+    visitParts(message, [&](const PartEntry &entry) { writer.writeValue(partToJson(entry, fromMailbox)); });
     writer.endArray();
     writer.writeName(QStringLiteral("version"));
     writer.writeValue(jsonFormatVersion());

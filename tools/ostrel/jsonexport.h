@@ -1,7 +1,10 @@
 #ifndef OSTREL_TOOL_JSONEXPORT_H
 #define OSTREL_TOOL_JSONEXPORT_H
 
+#include <ostrel/defect.h>
+
 #include <QStringList>
+#include <QVector>
 
 namespace Ostrel {
 class Message;
@@ -18,10 +21,12 @@ int jsonFormatVersion();
  * Writes the whole message as one JSON document (docs/json.md) and finishes
  * the writer: a summary, every part with its headers (raw, decoded and
  * typed), sizes, classification and SHA-256, and the diagnostics the
- * library wrote while reading it. The parts are written one at a time, so
+ * library wrote while reading it. The whole message has the defects
+ * that the mailbox it came from found as well (see messageDefects()). The parts are written one at a time, so
  * that memory stays in proportion to the largest part, not to the document.
  */
-void writeMessageJson(Ostrel::Message *message, const QStringList &diagnostics, JsonWriter &writer);
+void writeMessageJson(Ostrel::Message *message, const QStringList &diagnostics, JsonWriter &writer,
+                      const QVector<Ostrel::Defect> &fromMailbox = {});
 
 } // namespace OstrelTool
 

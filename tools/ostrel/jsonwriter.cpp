@@ -1,5 +1,7 @@
 #include "jsonwriter.h"
 
+#include "unicodetext.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
@@ -11,6 +13,9 @@ namespace OstrelTool {
 namespace {
 
 const int flushSize = 64 * 1024;
+
+// U+FFFD REPLACEMENT CHARACTER, for code points that are no characters.
+const uint replacementCharacter = 0xfffd;
 
 // Integers up to 2^53 are exact in a double and are written without a fraction or exponent.
 const double largestExactInteger = 9007199254740992.0;
@@ -248,10 +253,11 @@ void JsonWriter::writeString(const QString &text)
         } else if (needsEscape(unit)) {
             appendEscaped(m_buffer, unit);
         } else if (QChar::isHighSurrogate(unit) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            appendUtf8(m_buffer, QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()));
+            const uint code = QChar::surrogateToUcs4(unit, text.at(i + 1).unicode());
+            appendUtf8(m_buffer, isNoncharacter(code) ? replacementCharacter : code);
             ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            appendHexEscape(m_buffer, unit); // unpaired: no UTF-8 form
+        } else if (QChar::isSurrogate(unit) || isNoncharacter(unit)) {
+            appendUtf8(m_buffer, replacementCharacter); // no character: unpaired, it has no UTF-8 form either
         } else {
             appendUtf8(m_buffer, unit);
         }

@@ -61,7 +61,7 @@ int runLint(const QStringList &arguments)
         reportError(noMessageError(input.name));
         return ExitFailure;
     }
-    const QVector<DefectReport> reports = reportDefects(message.get());
+    const QVector<DefectReport> reports = reportDefects(message.get(), input.mailboxDefects);
     if (commandLine.isSet(QStringLiteral("json"))) {
         writeLintJson(reports);
     } else {

@@ -18,14 +18,15 @@ namespace OstrelTool {
 const QVector<CommandEntry> &commandTable()
 {
     static const QVector<CommandEntry> table = {
-        {"tree", "the message and its parts, one line each", runTree},
-        {"headers", "the headers of the message or of one part", runHeaders},
-        {"text", "the readable text of the message, in UTF-8", runText},
-        {"extract", "the decoded content of one part", runExtract},
-        {"attachments", "list the attachments, or save them into a directory", runAttachments},
-        {"json", "the whole message as JSON", runJson},
-        {"lint", "what is wrong with the message, one line per defect", runLint},
-        {"scan", "one line per message of mbox files, Maildir folders and files", runScan},
+        {"tree", "the message and its parts, one line each", runTree, OutputMode::HeldUntilDone},
+        {"headers", "the headers of the message or of one part", runHeaders, OutputMode::WrittenAtOnce},
+        {"text", "the readable text of the message, in UTF-8", runText, OutputMode::WrittenAtOnce},
+        {"extract", "the decoded content of one part", runExtract, OutputMode::WrittenAtOnce},
+        {"attachments", "list the attachments, or save them into a directory", runAttachments,
+         OutputMode::HeldUntilDone},
+        {"json", "the whole message as JSON", runJson, OutputMode::HeldUntilDone},
+        {"lint", "what is wrong with the message, one line per defect", runLint, OutputMode::HeldUntilDone},
+        {"scan", "one line per message of mbox files, Maildir folders and files", runScan, OutputMode::Streamed},
     };
     return table;
 }
@@ -115,7 +116,16 @@ int runTool(const QStringList &arguments)
         return usageError(QString(), QStringLiteral("unknown command '%1'").arg(rest.first()));
     }
     rest[0] = QStringLiteral("ostrel"); // the command parsers read the arguments after the program name
-    return command->run(rest);
+    if (command->output != OutputMode::HeldUntilDone) {
+        return command->run(rest);
+    }
+    holdOutput();
+    const int status = command->run(rest);
+    if (status == ExitFailure) {
+        discardOutput();
+        return status;
+    }
+    return releaseOutput() ? status : ExitFailure;
 }
 
 // Memory ran out: one line, written without asking for more memory.

@@ -1,13 +1,22 @@
 #include "output.h"
 
+#include "outputspool.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace OstrelTool {
 
 namespace {
+
+std::unique_ptr<OutputSpool> &heldOutput()
+{
+    static std::unique_ptr<OutputSpool> spool;
+    return spool;
+}
 
 void writeBytes(FILE *stream, const QByteArray &bytes)
 {
@@ -16,16 +25,48 @@ void writeBytes(FILE *stream, const QByteArray &bytes)
     }
 }
 
+void writeOutputOrHold(const QByteArray &bytes)
+{
+    if (heldOutput()) {
+        heldOutput()->append(bytes);
+    } else {
+        writeBytes(stdout, bytes);
+    }
+}
+
 } // namespace
 
 void writeOutput(const QString &text)
 {
-    writeBytes(stdout, text.toUtf8());
+    writeOutputOrHold(text.toUtf8());
 }
 
 void writeOutputBytes(const QByteArray &bytes)
 {
-    writeBytes(stdout, bytes);
+    writeOutputOrHold(bytes);
+}
+
+void holdOutput()
+{
+    if (!heldOutput()) {
+        heldOutput().reset(new OutputSpool);
+    }
+}
+
+bool releaseOutput()
+{
+    const std::unique_ptr<OutputSpool> spool = std::move(heldOutput());
+    QString error;
+    if (spool && !spool->copyTo(stdout, error)) {
+        writeError(QStringLiteral("ostrel: ") + error + QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+void discardOutput()
+{
+    heldOutput().reset();
 }
 
 void writeError(const QString &text)

@@ -1,10 +1,13 @@
 #include "safefilename.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "localfiles.h"
+#include "localnames.h"
+
 #include <QMimeDatabase>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
 
 namespace OstrelTool {
 
@@ -280,22 +283,26 @@ QString numberedFileName(const QString &name, int number)
 }
 
 NewFileWriter::NewFileWriter(const QString &directory)
-    : m_directory(directory)
+    : m_directory(directory.isEmpty() ? QStringLiteral(".") : directory)
+    , m_localDirectory(localNameOf(m_directory))
 {
+    if (!m_localDirectory.endsWith('/')) {
+        m_localDirectory += '/';
+    }
 }
 
 bool NewFileWriter::write(const QString &name, const QByteArray &bytes, QString &path, QString &error)
 {
-    const QDir dir(m_directory);
     int &number = m_nextNumber[name];
     for (int attempt = 0; attempt < maximumAttempts; ++attempt, ++number) {
         const QString candidate = number == 0 ? name : numberedFileName(name, number);
         if (m_written.contains(candidate)) {
             continue;
         }
-        path = dir.filePath(candidate);
+        path = m_directory.endsWith(QLatin1Char('/')) ? m_directory + candidate
+                                                      : m_directory + QLatin1Char('/') + candidate;
         bool exists = false;
-        if (create(path, bytes, exists, error)) {
+        if (create(candidate, bytes, exists, error)) {
             m_written.insert(candidate);
             ++number;
             return true;
@@ -304,29 +311,23 @@ bool NewFileWriter::write(const QString &name, const QByteArray &bytes, QString 
             return false;
         }
     }
-    error = QStringLiteral("no free file name for '%1' in '%2'").arg(name, m_directory);
+    error = QStringLiteral("no free file name for '%1' in '%2'").arg(name, displayName(m_directory));
     return false;
 }
 
-bool NewFileWriter::create(const QString &path, const QByteArray &bytes, bool &exists, QString &error)
+// The name comes from the message, and is written as UTF-8 whatever the locale.
+bool NewFileWriter::create(const QString &name, const QByteArray &bytes, bool &exists, QString &error)
 {
-    QFile file(path);
-    // NewOnly is O_CREAT | O_EXCL: fails on any existing entry, a dangling link included.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        const QFileInfo info(path);
-        exists = info.exists() || info.isSymLink();
-        if (!exists) {
-            error = QStringLiteral("cannot create '%1': %2").arg(path, file.errorString());
-        }
-        return false;
+    if (createNewFile(m_localDirectory + name.toUtf8(), bytes)) {
+        return true;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-        file.remove();
-        return false;
+    const int errorNumber = errno;
+    exists = errorNumber == EEXIST;
+    if (!exists) {
+        const QString path = displayName(m_directory) + QLatin1Char('/') + name;
+        error = QStringLiteral("cannot create '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
-    file.close();
-    return true;
+    return false;
 }
 
 } // namespace OstrelTool

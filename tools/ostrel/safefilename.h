@@ -38,6 +38,7 @@ QString numberedFileName(const QString &name, int number);
 class NewFileWriter
 {
 public:
+    // The directory as named on the command line (see argumentsOf()), in any encoding.
     explicit NewFileWriter(const QString &directory);
 
     // On success path is the file written; otherwise error says why not.
@@ -45,9 +46,10 @@ public:
 
 private:
     // Creates the file; false with exists set when there is already something of that name.
-    bool create(const QString &path, const QByteArray &bytes, bool &exists, QString &error);
+    bool create(const QString &name, const QByteArray &bytes, bool &exists, QString &error);
 
-    QString m_directory;
+    QString m_directory; // as named on the command line (see localNameOf())
+    QByteArray m_localDirectory; // its bytes, with a "/" after them
     QHash<QString, int> m_nextNumber; // per name asked for: the number to try next
     QSet<QString> m_written;          // the names this writer created
 };

@@ -1,5 +1,6 @@
 #include "scanjson.h"
 
+#include "defectreport.h"
 #include "displaytext.h"
 #include "jsonwriter.h"
 #include "localnames.h"
@@ -81,10 +82,13 @@ QJsonArray attachmentNames(Ostrel::Message &message)
 }
 
 // The defects that reading the message found (its heads and the structure
-// of its bodies; the bodies are not decoded, as 'ostrel lint' does).
-qint64 defectCount(Ostrel::Message &message)
+// of its bodies; the bodies are not decoded, as 'ostrel lint' does), and
+// those the mailbox found that the message's parse did not.
+qint64 defectCount(Ostrel::Message &message, const Ostrel::MailboxMessage &read)
 {
-    return message.subtreeDefects().size();
+    const QVector<Ostrel::Defect> fromMailbox = read.defects();
+    return message.subtreeDefects().size() + messageDefects(&message, fromMailbox).size()
+        - message.defects().size();
 }
 
 // The object on one line, every control character escaped.
@@ -104,7 +108,7 @@ QString ScanJsonWriter::messageLine(const ScanItem &item, Ostrel::Message &messa
 {
     QJsonObject object = placeOf(item);
     // Read before anything else asks the tree, which may add headers to it.
-    const qint64 defects = defectCount(message);
+    const qint64 defects = defectCount(message, item.message);
     object.insert(QStringLiteral("defects"), defects);
     object.insert(QStringLiteral("from"), mailboxList(message.from(false)));
     object.insert(QStringLiteral("to"), mailboxList(message.to(false)));

@@ -81,7 +81,16 @@ void JsonWriterTest::controlsEscaped_data()
     QTest::newRow("first and last C1 controls")
         << QStringLiteral("\u0080\u009f") << QByteArray("\"\\u0080\\u009f\"");
     QTest::newRow("no-break space is text") << QStringLiteral("\u00a0") << QByteArray("\"\xc2\xa0\"");
-    QTest::newRow("unpaired surrogate") << QString(QChar(0xd800)) << QByteArray("\"\\ud800\"");
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xd800)) << QByteArray("\"\xef\xbf\xbd\"");
+    QTest::newRow("low surrogate first") << QStringLiteral("a") + QChar(0xdc00) + QChar(0xd800) + QStringLiteral("b")
+                                         << QByteArray("\"a\xef\xbf\xbd\xef\xbf\xbd" "b\"");
+    QTest::newRow("surrogate pair is a character") << QStringLiteral("\U0001F600") << QByteArray("\"\xf0\x9f\x98\x80\"");
+    QTest::newRow("noncharacters U+FFFE and U+FDD0")
+        << QStringLiteral("\ufffe\ufdd0\ufdef") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("noncharacter beyond the first plane") << QStringLiteral("\U0010FFFF")
+                                                         << QByteArray("\"\xef\xbf\xbd\"");
+    QTest::newRow("U+FDF0 and U+FFFD are characters") << QStringLiteral("\ufdf0\ufffd")
+                                                      << QByteArray("\"\xef\xb7\xb0\xef\xbf\xbd\"");
 }
 
 void JsonWriterTest::controlsEscaped()
