@@ -441,6 +441,10 @@ private:
     // Appends a header that header() made on a read; it is written once
     // the program sets it.
     void appendCreatedHeader(Headers::Base *h);
+    // The next header at or after index @p from named @p type, its index
+    // left in @p from; null when there is none. Only the header found is
+    // made of the field it was read from.
+    Headers::Base *nextHeaderNamed(const char *type, int &from) const;
     ContentPrivate *d_func() { return d_ptr; }
     const ContentPrivate *d_func() const { return d_ptr; }
     friend class ContentPrivate;
@@ -452,17 +456,10 @@ T *Content::header(bool create)
     // Another class may carry the same name: a Headers::Generic made by a
     // program, or one read from a line whose name holds a NUL byte after
     // the known name. Only an object of class T is handed out as a T.
-    // A name of another first letter (ASCII or Latin-1, in either case) is
-    // passed over without a comparison of the whole name; a Headers::Generic
-    // without a name has none.
     const char *const wanted = T::staticType();
-    const QVector<Headers::Base *> all = headers();
-    for (Headers::Base *h : all) {
-        const char *const name = h->type();
-        if (name == wanted || (name && (name[0] | 0x20) == (wanted[0] | 0x20) && h->is(wanted))) {
-            if (T *typed = dynamic_cast<T *>(h)) {
-                return typed;
-            }
+    for (int from = 0; Headers::Base *h = nextHeaderNamed(wanted, from); ++from) {
+        if (T *typed = dynamic_cast<T *>(h)) {
+            return typed;
         }
     }
     if (!create) {

@@ -120,9 +120,13 @@ Delimiter EntityReader::readEntity(Content *q, int start, int depth)
     const EntitySplit split = head.emptyLine < 0 ? EntitySplit{head.headEnd - start, head.headEnd - start}
                                                  : splitAtEmptyLine(head.emptyLine - start);
     d->head = slice(start, start + split.headEnd);
+    // The head as read, of which the headers are made; the body is known
+    // once it is read.
+    d->setRead(d->head, split.headEnd, split.headEnd, m_bytes.offset() + start);
     ContentPrivate::readHeaders(q);
     const Delimiter end = readBody(q, start + split.bodyStart, depth);
-    d->setRead(slice(start, m_splitter.endBefore(end)), split.headEnd, split.bodyStart, m_bytes.offset() + start);
+    d->read = slice(start, m_splitter.endBefore(end));
+    d->readBodyStart = split.bodyStart;
     return end;
 }
 

@@ -31,11 +31,12 @@ int ancestorCount(const Content *node)
 // Whether a node that is to become a container has a single part to keep:
 // a body, an encapsulated message, or a MIME header with a value. A fresh
 // node has none, and gets no empty first member.
-bool holdsSinglePart(const ContentPrivate *d)
+bool holdsSinglePart(ContentPrivate *d)
 {
     if (!d->body.isEmpty() || d->encapsulatedMessage()) {
         return true;
     }
+    d->makeAllHeaders();
     for (const Headers::Base *h : d->headers) {
         if (h->isMimeHeader() && !h->isEmpty()) {
             return true;
@@ -82,6 +83,66 @@ void ContentPrivate::forgetRead()
     isRead = false;
 }
 
+Headers::Base *ContentPrivate::headerAt(int i)
+{
+    Headers::Base *h = headers.at(i);
+    if (h || i >= fields.size()) {
+        return h;
+    }
+    {
+        // Made as reading makes it: the value read, the bytes kept.
+        const ReadingScope reading;
+        h = makeHeaderOfField(readHead(), fields.at(i));
+    }
+    headers[i] = h;
+    if (--unmadeFields == 0) {
+        fields = QVector<HeaderField>();
+    }
+    return h;
+}
+
+void ContentPrivate::makeAllHeaders()
+{
+    for (int i = 0; unmadeFields > 0 && i < fields.size(); ++i) {
+        headerAt(i);
+    }
+}
+
+Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
+{
+    const QByteArray head = fields.isEmpty() ? QByteArray() : readHead().view();
+    for (; from < headers.size(); ++from) {
+        if (const Headers::Base *made = headers.at(from)) {
+            const char *const name = made->type();
+            // Names of another first letter are passed over without a
+            // comparison of the whole name.
+            if (name == type || (name && type && (name[0] | 0x20) == (type[0] | 0x20) && made->is(type))) {
+                return headers.at(from);
+            }
+        } else if (fieldHasName(head, fields.at(from), type)) {
+            return headerAt(from);
+        }
+    }
+    return nullptr;
+}
+
+const char *ContentPrivate::headerTypeAt(int i) const
+{
+    if (const Headers::Base *made = headers.at(i)) {
+        return made->type();
+    }
+    return fields.at(i).type;
+}
+
+bool ContentPrivate::isReadMimeHeaderAt(int i) const
+{
+    if (const Headers::Base *made = headers.at(i)) {
+        return made->isMimeHeader() && Headers::BasePrivate::get(made)->isRead();
+    }
+    const HeaderField &field = fields.at(i);
+    return field.nameLength >= 8 && qstrnicmp(readHead().constData() + field.nameStart, "Content-", 8) == 0;
+}
+
 ContentPrivate::Extras &ContentPrivate::ensureExtras()
 {
     if (!extras) {
@@ -120,6 +181,7 @@ Content::~Content()
     Q_D(Content);
     qDeleteAll(d->headers);
     d->headers.clear();
+    d->fields.clear();
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
@@ -137,6 +199,9 @@ bool Content::hasContent() const
 void Content::setContent(const QByteArray &s)
 {
     Q_D(Content);
+    // The headers and defects of the bytes read before stay until parse().
+    d->makeAllHeaders();
+    d->defectList(this);
     // Head and body share the bytes of s; so do the nodes that parse() makes.
     const EntitySplit split = splitEntity(s.constData(), s.size());
     d->head = ByteSlice(s, 0, split.headEnd);
@@ -258,8 +323,6 @@ void ContentPrivate::readHeaders(Content *q)
     ContentPrivate *d = get(q);
     qDeleteAll(d->headers);
     readHead(q);
-    // A list that grew one header at a time holds room for more.
-    d->headers.squeeze();
     d->bodyCheckPending = true;
 
     // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii,
@@ -303,7 +366,17 @@ QByteArray Content::assembleHeaders()
     // once (RFC 5322 section 3.6), a second one written by the rules is
     // left out: the library reads the first.
     quint32 singularMet = 0;
-    for (const Headers::Base *h : qAsConst(d->headers)) {
+    for (int i = 0; i < d->headers.size(); ++i) {
+        const Headers::Base *h = d->headers.at(i);
+        if (!h) {
+            // Never asked for, so unchanged: its bytes as read.
+            const HeaderField &field = d->fields.at(i);
+            newHead += d->readHead().mid(field.start, field.end - field.start).view();
+            newHead += '\n';
+            const int singular = field.type ? singularHeaderIndex(field.type) : -1;
+            singularMet |= singular >= 0 ? 1u << singular : 0;
+            continue;
+        }
         const Headers::BasePrivate *hd = Headers::BasePrivate::get(h);
         const ContentPrivate::HeaderOutput output = ContentPrivate::headerOutput(h, d->bodyAsRead);
         const int singular = singularHeaderIndex(h->type());
@@ -346,6 +419,9 @@ void Content::clear()
     Q_D(Content);
     qDeleteAll(d->headers);
     d->headers.clear();
+    d->fields.clear();
+    d->unmadeFields = 0;
+    d->headDefectsPending = false;
     clearContents(true);
     d->head.clear();
     d->body.clear();
@@ -374,30 +450,31 @@ void Content::clearContents(bool del)
 
 QVector<Headers::Base *> Content::headers() const
 {
-    return d_func()->headers;
+    // The node stays as it was; only the objects of its fields are made.
+    ContentPrivate *d = const_cast<ContentPrivate *>(d_func());
+    d->makeAllHeaders();
+    return d->headers;
 }
 
 Headers::Base *Content::headerByType(const char *type) const
 {
-    Q_D(const Content);
-    for (Headers::Base *h : d->headers) {
-        if (h->is(type)) {
-            return h;
-        }
-    }
-    return nullptr;
+    int from = 0;
+    return const_cast<ContentPrivate *>(d_func())->nextHeaderNamed(type, from);
 }
 
 QVector<Headers::Base *> Content::headersByType(const char *type) const
 {
-    Q_D(const Content);
+    ContentPrivate *d = const_cast<ContentPrivate *>(d_func());
     QVector<Headers::Base *> found;
-    for (Headers::Base *h : d->headers) {
-        if (h->is(type)) {
-            found.append(h);
-        }
+    for (int from = 0; Headers::Base *h = d->nextHeaderNamed(type, from); ++from) {
+        found.append(h);
     }
     return found;
+}
+
+Headers::Base *Content::nextHeaderNamed(const char *type, int &from) const
+{
+    return const_cast<ContentPrivate *>(d_func())->nextHeaderNamed(type, from);
 }
 
 bool Content::hasHeader(const char *type) const
@@ -423,6 +500,7 @@ void Content::appendCreatedHeader(Headers::Base *h)
 bool Content::removeHeader(const char *type)
 {
     Q_D(Content);
+    d->makeAllHeaders();
     for (auto it = d->headers.begin(); it != d->headers.end(); ++it) {
         if ((*it)->is(type)) {
             delete *it;
@@ -437,6 +515,7 @@ bool Content::removeHeader(const char *type)
 void Content::setHeader(Headers::Base *h)
 {
     Q_D(Content);
+    d->makeAllHeaders();
     // A header that is already ours only moves to the end; deleting it as
     // "the old one" would leave a dangling pointer in the list.
     if (d->headers.removeOne(h)) {
@@ -535,6 +614,7 @@ void Content::addContent(Content *content, bool prepend)
         // first member carries the former MIME headers and body.
         Content *former = new Content(this);
         ContentPrivate *fd = ContentPrivate::get(former);
+        d->makeAllHeaders();
         for (auto it = d->headers.begin(); it != d->headers.end();) {
             if ((*it)->isMimeHeader()) {
                 former->setHeader(*it);
@@ -604,6 +684,7 @@ void Content::removeContent(Content *content, bool del)
     // headers and body, so that nothing below it is lost.
     Content *last = d->children.takeFirst();
     ContentPrivate *ld = ContentPrivate::get(last);
+    ld->makeAllHeaders();
     for (Headers::Base *h : qAsConst(ld->headers)) {
         setHeader(h);
     }

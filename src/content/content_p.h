@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "foundation/byteslice_p.h"
+#include "foundation/headerblock_p.h"
 
 namespace Ostrel {
 
@@ -44,6 +45,8 @@ public:
         , delimitersAsRead(false)
         , writesMimeHeaders(false)
         , planned(false)
+        , headDefectsPending(false)
+        , readAtTop(false)
     {
     }
 
@@ -71,7 +74,13 @@ public:
     ByteSlice body;
     Content *parent = nullptr;
     QVector<Content *> children;
+    // The header objects in order; null where a field that was read has
+    // no object yet. fields holds the fields as read of the first
+    // fields.size() of them, and one is made into its object when it is
+    // asked for (headerAt()): reading a head only cuts it into fields.
     QVector<Headers::Base *> headers;
+    QVector<HeaderField> fields;
+    int unmadeFields = 0;
     std::unique_ptr<Extras> extras;
     bool frozen : 1;
     // A multipart body read with an empty line and no preamble text before
@@ -106,6 +115,9 @@ public:
     bool writesMimeHeaders : 1; // a MIME header in this tree is written by the rules
     bool planned : 1;          // the plan holds for the write going on
 
+    bool headDefectsPending : 1; // the defects of the head read are found when asked for
+    bool readAtTop : 1;          // the node had no parent when its head was read
+
     ByteSlice readHead() const { return read.mid(0, readHeadSize); }
     ByteSlice readSeparator() const { return read.mid(readHeadSize, readBodyStart - readHeadSize); }
     ByteSlice readBody() const { return read.mid(readBodyStart, read.size() - readBodyStart); }
@@ -116,6 +128,18 @@ public:
     void setRead(const ByteSlice &entity, int headSize, int bodyStart, int at = -1);
     void forgetRead();
     void noteHeadersChanged() { headersChanged = headersChanged || isProgramChange(); }
+
+    // The header at @p i, made of its field when it has no object yet.
+    Headers::Base *headerAt(int i);
+    // Every header made, before the list is changed or handed out whole.
+    void makeAllHeaders();
+    // The next header at or after @p from named @p type (ignoring case),
+    // made on demand, its index left in @p from; null when there is none.
+    Headers::Base *nextHeaderNamed(const char *type, int &from);
+    // The type() of the header at @p i, without making it.
+    const char *headerTypeAt(int i) const;
+    // Whether the header at @p i is a MIME header that was read, without making it.
+    bool isReadMimeHeaderAt(int i) const;
     void noteMembersChanged() { membersChanged = membersChanged || isProgramChange(); }
     // parse(): the node's own bytes as read, from setContent() or from the
     // head and the body it was given.
@@ -132,7 +156,9 @@ public:
         return extras ? extras->encapsulatedMessage : QSharedPointer<Message>();
     }
     ByteSlice preamble() const { return extras ? extras->preamble : ByteSlice(); }
-    QVector<Defect> defectList() const { return extras ? extras->defects : QVector<Defect>(); }
+    // The defects, those of the head read found first when they still are
+    // to be found (headreading.cpp).
+    QVector<Defect> defectList(const Content *q) const;
     void addDefect(const Defect &defect) { ensureExtras().defects.append(defect); }
     void addDefects(const QVector<Defect> &found)
     {

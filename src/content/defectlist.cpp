@@ -22,7 +22,7 @@ ContentIndex indexOfPath(const QVector<unsigned int> &path)
 
 QVector<Defect> Content::defects() const
 {
-    return d_func()->defectList();
+    return d_func()->defectList(this);
 }
 
 QVector<Defect> Content::subtreeDefects() const
@@ -33,7 +33,7 @@ QVector<Defect> Content::subtreeDefects() const
     pending.append(std::make_pair(this, QVector<unsigned int>()));
     while (!pending.isEmpty()) {
         const auto entry = pending.takeLast();
-        const QVector<Defect> own = ContentPrivate::get(entry.first)->defectList();
+        const QVector<Defect> own = ContentPrivate::get(entry.first)->defectList(entry.first);
         if (!own.isEmpty()) {
             const ContentIndex part = indexOfPath(entry.second);
             for (Defect defect : own) {

@@ -18,8 +18,8 @@ namespace {
 // Whether the head as read held a MIME header (RFC 2045 section 9).
 bool hadMimeHeader(const ContentPrivate *d)
 {
-    for (const Headers::Base *h : d->headers) {
-        if (h->isMimeHeader() && Headers::BasePrivate::get(h)->isRead()) {
+    for (int i = 0; i < d->headers.size(); ++i) {
+        if (d->isReadMimeHeaderAt(i)) {
             return true;
         }
     }

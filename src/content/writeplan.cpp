@@ -89,7 +89,8 @@ void ContentPrivate::planNode(Content *q)
     bool headersUnchanged = !d->headersChanged;
     bool typeChanged = false;
     for (const Headers::Base *h : qAsConst(d->headers)) {
-        if (Headers::BasePrivate::get(h)->changed) {
+        // A header never made was never changed.
+        if (h && Headers::BasePrivate::get(h)->changed) {
             headersUnchanged = false;
             typeChanged = typeChanged || h->is(Headers::ContentType::staticType());
         }
@@ -109,6 +110,9 @@ void ContentPrivate::planNode(Content *q)
     bool mime = !d->bodyAsRead && membersWriteMime;
     bool headAsRead = d->isRead && !d->headersChanged;
     for (const Headers::Base *h : qAsConst(d->headers)) {
+        if (!h) {
+            continue; // written as read
+        }
         const HeaderOutput output = headerOutput(h, d->bodyAsRead);
         if (output == HeaderOutput::ByRules) {
             headAsRead = false;
@@ -136,6 +140,7 @@ void ContentPrivate::planWrite(Content *q)
 void ContentPrivate::normalizeTree(Content *q)
 {
     ContentPrivate *d = get(q);
+    d->makeAllHeaders();
     for (Headers::Base *h : qAsConst(d->headers)) {
         Headers::BasePrivate::get(h)->touch();
     }

@@ -4,6 +4,7 @@
 
 #include "foundation/headerdefects_p.h"
 #include "headers/base_p.h"
+#include "headers/factory_p.h"
 
 #include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
@@ -219,6 +220,66 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
         header->from7BitString(value, valueLength);
     }
     return header.release();
+}
+
+QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter)
+{
+    QVector<HeaderField> fields;
+    int pos = 0;
+    int unclaimed = 0;
+    while (pos < head.size()) {
+        const int colon = colonOfField(head, pos);
+        if (colon < 0) {
+            pos = endOfLineAndFolds(head, pos) + 1; // no field: it goes with the next one
+            continue;
+        }
+        HeaderField field;
+        field.start = unclaimed;
+        field.nameStart = pos;
+        field.nameLength = endOfName(head, pos, colon) - pos;
+        field.valueStart = colon + 1;
+        if (field.valueStart < head.size() - 1 && head.at(field.valueStart) == ' ') {
+            ++field.valueStart;
+        }
+        field.end = findValueEnd(head, field.valueStart, &field.folded);
+        field.type = Headers::headerTypeOfName(head.constData() + pos, field.nameLength);
+        fields.append(field);
+        unclaimed = field.end + 1;
+        pos = field.end + 1;
+    }
+    if (linesAfter) {
+        *linesAfter = qMin(unclaimed, head.size());
+    }
+    return fields;
+}
+
+Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field)
+{
+    std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + field.nameStart, field.nameLength);
+    const char *const value = head.constData() + field.valueStart;
+    const auto valueLength = static_cast<unsigned int>(qMax(field.end - field.valueStart, 0));
+    if (field.folded) {
+        header->from7BitString(unfoldHeader(value, valueLength));
+    } else {
+        header->from7BitString(value, valueLength);
+    }
+    Headers::BasePrivate::get(header.get())->setRead(head.mid(field.start, field.end - field.start),
+                                                    field.nameStart - field.start);
+    return header.release();
+}
+
+bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type)
+{
+    if (field.type) {
+        return field.type == type || qstricmp(field.type, type) == 0;
+    }
+    // A Generic's name: the bytes before a NUL, when they are a field name.
+    const char *const name = head.constData() + field.nameStart;
+    const int length = int(qstrnlen(name, uint(field.nameLength)));
+    if (!type || !isValidFieldName(name, length) || int(std::strlen(type)) != length) {
+        return false;
+    }
+    return qstrnicmp(name, type, uint(length)) == 0;
 }
 
 QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)

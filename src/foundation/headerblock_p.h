@@ -13,6 +13,29 @@ namespace Headers {
 class Base;
 }
 
+// A field of a head as it was read, before a header object is made of it
+// (makeHeaderOfField()); positions are indexes into the head.
+struct HeaderField {
+    int start;        // the lines before the field that are no field, then the field
+    int nameStart;    // the field's name, as written
+    int nameLength;   // without white space before the colon
+    int valueStart;   // after the colon and one space
+    int end;          // the line feed that ends the value, or the end of the head
+    const char *type; // the staticType() of the header class for the name; null for a Generic
+    bool folded;
+};
+
+// The fields of @p head, in order, and where the lines after the last one
+// that are no field start (the end of the head when there are none).
+QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter);
+
+// The header object of @p field of @p head, its value read, keeping the
+// bytes of the field; the caller owns it.
+Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field);
+
+// Whether @p field bears the name @p type as Headers::Base::is() compares it.
+bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type);
+
 // Every header line of the head as a new object, in order; the caller owns
 // them. Each keeps the bytes it was read from, with the lines before it that
 // are no field; @p linesAfter, when given, receives such lines after the last

@@ -1,6 +1,8 @@
 // The header factory: the class for a header name.
 #include <ostrel/headers.h>
 
+#include "headers/factory_p.h"
+
 #include <cstring>
 #include <memory>
 
@@ -108,9 +110,7 @@ bool nameMatches(const char *name, int len, const FactoryEntry &candidate)
     return true;
 }
 
-} // namespace
-
-Base *createHeader(const char *type, int len)
+const FactoryEntry *entryFor(const char *type, int len)
 {
     if (!type || len <= 0) {
         return nullptr;
@@ -121,10 +121,24 @@ Base *createHeader(const char *type, int len)
     const FactoryEntry *group = groupFor(type[0]);
     for (; group && group->name; ++group) {
         if (nameMatches(type, len, *group)) {
-            return group->make();
+            return group;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+Base *createHeader(const char *type, int len)
+{
+    const FactoryEntry *entry = entryFor(type, len);
+    return entry ? entry->make() : nullptr;
+}
+
+const char *headerTypeOfName(const char *name, int len)
+{
+    const FactoryEntry *entry = entryFor(name, len);
+    return entry ? entry->name : nullptr;
 }
 
 Base *createHeader(const QByteArray &type)

@@ -23,7 +23,7 @@ void addMailboxDefects(Message *message, const QVector<Defect> &defects)
 {
     ContentPrivate *const node = ContentPrivate::get(message);
     for (const Defect &defect : defects) {
-        const QVector<Defect> found = node->defectList();
+        const QVector<Defect> found = node->defectList(message);
         const bool known = std::any_of(found.cbegin(), found.cend(), [&defect](const Defect &other) {
             return other.kind() == defect.kind() && other.area() == defect.area();
         });

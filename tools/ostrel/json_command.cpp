@@ -12,6 +12,21 @@
 
 namespace OstrelTool {
 
+namespace {
+
+void readEveryHeader(Ostrel::Content *message)
+{
+    // Without recursion: trees may be deep.
+    QVector<Ostrel::Content *> pending{message};
+    while (!pending.isEmpty()) {
+        Ostrel::Content *node = pending.takeLast();
+        node->headers();
+        pending += node->contents();
+    }
+}
+
+} // namespace
+
 int runJson(const QStringList &arguments)
 {
     CommandLine commandLine(QStringLiteral("json"),
@@ -35,6 +50,9 @@ int runJson(const QStringList &arguments)
     {
         DiagnosticCapture capture;
         message = parseMessage(input.bytes);
+        // A header's value is read when it is first asked for: ask for
+        // every one now, so that what reading it says is captured.
+        readEveryHeader(message.get());
         diagnostics = capture.take();
     }
     const bool compact = commandLine.isSet(QStringLiteral("compact"));
