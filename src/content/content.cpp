@@ -13,6 +13,7 @@
 #include "foundation/readingscope_p.h"
 #include "foundation/singularheaders_p.h"
 #include "headers/base_p.h"
+#include "headers/factory_p.h"
 
 namespace Ostrel {
 
@@ -124,14 +125,6 @@ Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
         }
     }
     return nullptr;
-}
-
-const char *ContentPrivate::headerTypeAt(int i) const
-{
-    if (const Headers::Base *made = headers.at(i)) {
-        return made->type();
-    }
-    return fields.at(i).type;
 }
 
 bool ContentPrivate::isReadMimeHeaderAt(int i) const
@@ -373,7 +366,9 @@ QByteArray Content::assembleHeaders()
             const HeaderField &field = d->fields.at(i);
             newHead += d->readHead().mid(field.start, field.end - field.start).view();
             newHead += '\n';
-            const int singular = field.type ? singularHeaderIndex(field.type) : -1;
+            const char *const type = Headers::headerTypeOfName(d->readHead().constData() + field.nameStart,
+                                                               field.nameLength);
+            const int singular = type ? singularHeaderIndex(type) : -1;
             singularMet |= singular >= 0 ? 1u << singular : 0;
             continue;
         }

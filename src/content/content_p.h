@@ -136,8 +136,6 @@ public:
     // The next header at or after @p from named @p type (ignoring case),
     // made on demand, its index left in @p from; null when there is none.
     Headers::Base *nextHeaderNamed(const char *type, int &from);
-    // The type() of the header at @p i, without making it.
-    const char *headerTypeAt(int i) const;
     // Whether the header at @p i is a MIME header that was read, without making it.
     bool isReadMimeHeaderAt(int i) const;
     void noteMembersChanged() { membersChanged = membersChanged || isProgramChange(); }

@@ -242,7 +242,6 @@ QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter)
             ++field.valueStart;
         }
         field.end = findValueEnd(head, field.valueStart, &field.folded);
-        field.type = Headers::headerTypeOfName(head.constData() + pos, field.nameLength);
         fields.append(field);
         unclaimed = field.end + 1;
         pos = field.end + 1;
@@ -270,16 +269,14 @@ Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field
 
 bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type)
 {
-    if (field.type) {
-        return field.type == type || qstricmp(field.type, type) == 0;
-    }
-    // A Generic's name: the bytes before a NUL, when they are a field name.
+    // The header's name is the class's for a name the factory knows, else
+    // the name itself when it is a field name; both end at a NUL byte.
     const char *const name = head.constData() + field.nameStart;
     const int length = int(qstrnlen(name, uint(field.nameLength)));
-    if (!type || !isValidFieldName(name, length) || int(std::strlen(type)) != length) {
+    if (!type || int(std::strlen(type)) != length || !equalsIgnoringCase(name, type, length)) {
         return false;
     }
-    return qstrnicmp(name, type, uint(length)) == 0;
+    return Headers::headerTypeOfName(name, length) || isValidFieldName(name, length);
 }
 
 QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)

@@ -21,7 +21,6 @@ struct HeaderField {
     int nameLength;   // without white space before the colon
     int valueStart;   // after the colon and one space
     int end;          // the line feed that ends the value, or the end of the head
-    const char *type; // the staticType() of the header class for the name; null for a Generic
     bool folded;
 };
 
@@ -33,7 +32,8 @@ QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter);
 // bytes of the field; the caller owns it.
 Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field);
 
-// Whether @p field bears the name @p type as Headers::Base::is() compares it.
+// Whether the header of @p field bears the name @p type as Headers::Base::is()
+// compares it, without making the header.
 bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type);
 
 // Every header line of the head as a new object, in order; the caller owns
