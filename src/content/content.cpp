@@ -38,7 +38,8 @@ bool holdsSinglePart(ContentPrivate *d)
         return true;
     }
     d->makeAllHeaders();
-    for (const Headers::Base *h : d->headers) {
+    for (int i = 0; i < d->headers.size(); ++i) {
+        const Headers::Base *h = d->headers.made(i);
         if (h->isMimeHeader() && !h->isEmpty()) {
             return true;
         }
@@ -86,41 +87,38 @@ void ContentPrivate::forgetRead()
 
 Headers::Base *ContentPrivate::headerAt(int i)
 {
-    Headers::Base *h = headers.at(i);
-    if (h || i >= fields.size()) {
+    Headers::Base *h = headers.made(i);
+    if (h) {
         return h;
     }
     {
         // Made as reading makes it: the value read, the bytes kept.
         const ReadingScope reading;
-        h = makeHeaderOfField(readHead(), fields.at(i));
+        h = makeHeaderOfField(readHead(), *headers.field(i));
     }
-    headers[i] = h;
-    if (--unmadeFields == 0) {
-        fields = QVector<HeaderField>();
-    }
+    headers.setMade(i, h);
     return h;
 }
 
 void ContentPrivate::makeAllHeaders()
 {
-    for (int i = 0; unmadeFields > 0 && i < fields.size(); ++i) {
+    for (int i = 0; headers.unmadeCount() > 0 && i < headers.size(); ++i) {
         headerAt(i);
     }
 }
 
 Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
 {
-    const QByteArray head = fields.isEmpty() ? QByteArray() : readHead().view();
+    const QByteArray head = headers.unmadeCount() > 0 ? readHead().view() : QByteArray();
     for (; from < headers.size(); ++from) {
-        if (const Headers::Base *made = headers.at(from)) {
+        if (const Headers::Base *made = headers.made(from)) {
             const char *const name = made->type();
             // Names of another first letter are passed over without a
             // comparison of the whole name.
             if (name == type || (name && type && (name[0] | 0x20) == (type[0] | 0x20) && made->is(type))) {
-                return headers.at(from);
+                return headers.made(from);
             }
-        } else if (fieldHasName(head, fields.at(from), type)) {
+        } else if (fieldHasName(head, *headers.field(from), type)) {
             return headerAt(from);
         }
     }
@@ -129,10 +127,10 @@ Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
 
 bool ContentPrivate::isReadMimeHeaderAt(int i) const
 {
-    if (const Headers::Base *made = headers.at(i)) {
+    if (const Headers::Base *made = headers.made(i)) {
         return made->isMimeHeader() && Headers::BasePrivate::get(made)->isRead();
     }
-    const HeaderField &field = fields.at(i);
+    const HeaderField &field = *headers.field(i);
     return field.nameLength >= 8 && qstrnicmp(readHead().constData() + field.nameStart, "Content-", 8) == 0;
 }
 
@@ -172,9 +170,7 @@ Content::Content(Content *parent)
 Content::~Content()
 {
     Q_D(Content);
-    qDeleteAll(d->headers);
-    d->headers.clear();
-    d->fields.clear();
+    d->headers.deleteAll();
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
@@ -314,7 +310,6 @@ void ContentPrivate::recordEntityAsRead()
 void ContentPrivate::readHeaders(Content *q)
 {
     ContentPrivate *d = get(q);
-    qDeleteAll(d->headers);
     readHead(q);
     d->bodyCheckPending = true;
 
@@ -360,10 +355,10 @@ QByteArray Content::assembleHeaders()
     // left out: the library reads the first.
     quint32 singularMet = 0;
     for (int i = 0; i < d->headers.size(); ++i) {
-        const Headers::Base *h = d->headers.at(i);
+        const Headers::Base *h = d->headers.made(i);
         if (!h) {
             // Never asked for, so unchanged: its bytes as read.
-            const HeaderField &field = d->fields.at(i);
+            const HeaderField &field = *d->headers.field(i);
             newHead += d->readHead().mid(field.start, field.end - field.start).view();
             newHead += '\n';
             const char *const type = Headers::headerTypeOfName(d->readHead().constData() + field.nameStart,
@@ -412,10 +407,7 @@ QByteArray Content::assembleHeaders()
 void Content::clear()
 {
     Q_D(Content);
-    qDeleteAll(d->headers);
-    d->headers.clear();
-    d->fields.clear();
-    d->unmadeFields = 0;
+    d->headers.deleteAll();
     d->headDefectsPending = false;
     clearContents(true);
     d->head.clear();
@@ -448,7 +440,7 @@ QVector<Headers::Base *> Content::headers() const
     // The node stays as it was; only the objects of its fields are made.
     ContentPrivate *d = const_cast<ContentPrivate *>(d_func());
     d->makeAllHeaders();
-    return d->headers;
+    return d->headers.objects();
 }
 
 Headers::Base *Content::headerByType(const char *type) const
@@ -495,16 +487,14 @@ void Content::appendCreatedHeader(Headers::Base *h)
 bool Content::removeHeader(const char *type)
 {
     Q_D(Content);
-    d->makeAllHeaders();
-    for (auto it = d->headers.begin(); it != d->headers.end(); ++it) {
-        if ((*it)->is(type)) {
-            delete *it;
-            d->headers.erase(it);
-            d->noteHeadersChanged();
-            return true;
-        }
+    int at = 0;
+    if (!d->nextHeaderNamed(type, at)) {
+        return false;
     }
-    return false;
+    d->makeAllHeaders();
+    delete d->headers.takeAt(at);
+    d->noteHeadersChanged();
+    return true;
 }
 
 void Content::setHeader(Headers::Base *h)
@@ -513,8 +503,9 @@ void Content::setHeader(Headers::Base *h)
     d->makeAllHeaders();
     // A header that is already ours only moves to the end; deleting it as
     // "the old one" would leave a dangling pointer in the list.
-    if (d->headers.removeOne(h)) {
-        d->headers.append(h);
+    const int at = d->headers.indexOf(h);
+    if (at >= 0) {
+        d->headers.append(d->headers.takeAt(at));
         d->noteHeadersChanged();
         return;
     }
@@ -610,12 +601,11 @@ void Content::addContent(Content *content, bool prepend)
         Content *former = new Content(this);
         ContentPrivate *fd = ContentPrivate::get(former);
         d->makeAllHeaders();
-        for (auto it = d->headers.begin(); it != d->headers.end();) {
-            if ((*it)->isMimeHeader()) {
-                former->setHeader(*it);
-                it = d->headers.erase(it);
+        for (int i = 0; i < d->headers.size();) {
+            if (d->headers.made(i)->isMimeHeader()) {
+                former->setHeader(d->headers.takeAt(i));
             } else {
-                ++it;
+                ++i;
             }
         }
         former->contentType(true)->setCategory(Headers::CategoryMixedPart);
@@ -680,10 +670,11 @@ void Content::removeContent(Content *content, bool del)
     Content *last = d->children.takeFirst();
     ContentPrivate *ld = ContentPrivate::get(last);
     ld->makeAllHeaders();
-    for (Headers::Base *h : qAsConst(ld->headers)) {
+    const QVector<Headers::Base *> moved = ld->headers.objects();
+    ld->headers.releaseAll();
+    for (Headers::Base *h : moved) {
         setHeader(h);
     }
-    ld->headers.clear();
     d->body = ld->body;
     d->emptyPreambleLine = ld->emptyPreambleLine;
     if (d->extras || ld->extras) {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "foundation/byteslice_p.h"
-#include "foundation/headerblock_p.h"
+#include "content/headerlist_p.h"
 
 namespace Ostrel {
 
@@ -74,13 +74,9 @@ public:
     ByteSlice body;
     Content *parent = nullptr;
     QVector<Content *> children;
-    // The header objects in order; null where a field that was read has
-    // no object yet. fields holds the fields as read of the first
-    // fields.size() of them, and one is made into its object when it is
-    // asked for (headerAt()): reading a head only cuts it into fields.
-    QVector<Headers::Base *> headers;
-    QVector<HeaderField> fields;
-    int unmadeFields = 0;
+    // The headers in order: reading a head only cuts it into fields, and
+    // a header object is made of a field when it is asked for (headerAt()).
+    HeaderList headers;
     std::unique_ptr<Extras> extras;
     bool frozen : 1;
     // A multipart body read with an empty line and no preamble text before

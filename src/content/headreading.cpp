@@ -79,15 +79,13 @@ void ContentPrivate::readHead(Content *q)
     d->headDefectsPending = true;
     const ByteSlice head = d->readHead();
     int linesAfter = 0;
-    d->fields = splitHeaderFields(head.view(), &linesAfter);
-    d->headers = QVector<Headers::Base *>(d->fields.size(), nullptr);
-    d->unmadeFields = d->fields.size();
+    d->headers.setFields(splitHeaderFields(head.view(), &linesAfter));
     const ByteSlice after = head.mid(linesAfter, head.size() - linesAfter);
     if (!after.isEmpty() || (d->extras && !d->extras->headLinesAfter.isEmpty())) {
         d->ensureExtras().headLinesAfter = after;
         // In a head of no field they stand first: one that starts with
         // white space must not become a fold of a field written anew.
-        d->extras->headLinesFirst = d->fields.isEmpty();
+        d->extras->headLinesFirst = d->headers.isEmpty();
     }
 }
 

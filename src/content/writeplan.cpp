@@ -88,8 +88,9 @@ void ContentPrivate::planNode(Content *q)
 
     bool headersUnchanged = !d->headersChanged;
     bool typeChanged = false;
-    for (const Headers::Base *h : qAsConst(d->headers)) {
+    for (int i = 0; i < d->headers.size(); ++i) {
         // A header never made was never changed.
+        const Headers::Base *h = d->headers.made(i);
         if (h && Headers::BasePrivate::get(h)->changed) {
             headersUnchanged = false;
             typeChanged = typeChanged || h->is(Headers::ContentType::staticType());
@@ -109,7 +110,8 @@ void ContentPrivate::planNode(Content *q)
     // written as read.
     bool mime = !d->bodyAsRead && membersWriteMime;
     bool headAsRead = d->isRead && !d->headersChanged;
-    for (const Headers::Base *h : qAsConst(d->headers)) {
+    for (int i = 0; i < d->headers.size(); ++i) {
+        const Headers::Base *h = d->headers.made(i);
         if (!h) {
             continue; // written as read
         }
@@ -141,8 +143,8 @@ void ContentPrivate::normalizeTree(Content *q)
 {
     ContentPrivate *d = get(q);
     d->makeAllHeaders();
-    for (Headers::Base *h : qAsConst(d->headers)) {
-        Headers::BasePrivate::get(h)->touch();
+    for (int i = 0; i < d->headers.size(); ++i) {
+        Headers::BasePrivate::get(d->headers.made(i))->touch();
     }
     // Written as a node that a program built: nothing of it as read.
     d->forgetRead();
