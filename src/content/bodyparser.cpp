@@ -159,15 +159,23 @@ EntityReader::HeadEnd EntityReader::findHeadEnd(int start) const
 
 Delimiter EntityReader::readBody(Content *q, int bodyStart, int depth)
 {
-    Headers::ContentType *ct = q->contentType(true);
+    // The media type as the field says it, or as its header reads it.
+    Headers::MediaKind kind = ContentPrivate::get(q)->readMedia;
+    if (kind == Headers::MediaKind::Unknown) {
+        const Headers::ContentType *ct = q->contentType(true);
+        kind = ct->isMultipart() ? Headers::MediaKind::Multipart
+            : q->bodyIsMessage() ? Headers::MediaKind::Message
+            : ct->isText()       ? Headers::MediaKind::Text
+                                 : Headers::MediaKind::Other;
+    }
     Delimiter end;
-    if (ct->isMultipart() && !isPastNestingLimit(q, depth, m_state)) {
+    if (kind == Headers::MediaKind::Multipart && !isPastNestingLimit(q, depth, m_state)) {
         end = readMultipart(q, bodyStart, depth);
-    } else if (q->bodyIsMessage() && !isPastNestingLimit(q, depth, m_state)) {
+    } else if (kind == Headers::MediaKind::Message && !isPastNestingLimit(q, depth, m_state)) {
         end = readEncapsulatedMessage(q, bodyStart, depth);
     } else {
         end = readLeaf(q, bodyStart);
-        if (ct->isText() && !findUuencodedFiles(q)) {
+        if (kind == Headers::MediaKind::Text && !findUuencodedFiles(q)) {
             findYencFiles(q);
         }
     }
@@ -228,7 +236,7 @@ void EntityReader::readMember(Content *q, int partStart, int depth, Headers::con
     auto *child = new Content(q); // owned: appended to children below
     ContentPrivate::get(child)->frozen = d->frozen;
     end = readEntity(child, partStart, depth + 1);
-    child->contentType(true)->setCategory(category);
+    ContentPrivate::get(child)->setMemberCategory(child, category);
     d->children.append(child);
 }
 

@@ -97,7 +97,36 @@ Headers::Base *ContentPrivate::headerAt(int i)
         h = makeHeaderOfField(readHead(), *headers.field(i));
     }
     headers.setMade(i, h);
+    if (hasMemberCategory) {
+        // The category that reading gave the Content-Type it did not make.
+        if (auto *type = dynamic_cast<Headers::ContentType *>(h)) {
+            hasMemberCategory = false;
+            type->setCategory(static_cast<Headers::contentCategory>(memberCategory));
+        }
+    }
     return h;
+}
+
+int ContentPrivate::indexOfHeaderNamed(const char *type) const
+{
+    const QByteArray head = readHead().view();
+    for (int i = 0; i < headers.size(); ++i) {
+        const Headers::Base *made = headers.made(i);
+        if (made ? made->is(type) : fieldHasName(head, *headers.field(i), type)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ContentPrivate::setMemberCategory(Content *q, Headers::contentCategory category)
+{
+    if (readMedia != Headers::MediaKind::Unknown) {
+        hasMemberCategory = true;
+        memberCategory = unsigned(category);
+        return;
+    }
+    q->contentType(true)->setCategory(category);
 }
 
 void ContentPrivate::makeAllHeaders()
@@ -312,6 +341,25 @@ void ContentPrivate::readHeaders(Content *q)
     ContentPrivate *d = get(q);
     readHead(q);
     d->bodyCheckPending = true;
+    d->hasMemberCategory = false;
+
+    // What the body stage needs of a plain Content-Type field is read off
+    // the field; a header is made of it when it is asked for. A multipart
+    // needs its boundary, and a value that does not read needs the
+    // default: they are made now.
+    d->readMedia = Headers::MediaKind::Unknown;
+    const int typeField = d->indexOfHeaderNamed(Headers::ContentType::staticType());
+    const HeaderField *field = typeField >= 0 ? d->headers.field(typeField) : nullptr;
+    if (field && !d->headers.made(typeField) && !field->folded) {
+        const char *const head = d->readHead().constData();
+        const Headers::MediaKind kind = Headers::mediaKindOfValue(head + field->valueStart, head + field->end);
+        if (kind != Headers::MediaKind::Multipart) {
+            d->readMedia = kind;
+        }
+    }
+    if (d->readMedia != Headers::MediaKind::Unknown) {
+        return;
+    }
 
     // RFC 2045 section 5.2: no Content-Type means text/plain; charset=us-ascii,
     // except in a digest (RFC 2046 section 5.1.5), where it means message/rfc822.

@@ -14,6 +14,7 @@
 
 #include "foundation/byteslice_p.h"
 #include "content/headerlist_p.h"
+#include "headers/mediakind_p.h"
 
 namespace Ostrel {
 
@@ -47,6 +48,9 @@ public:
         , planned(false)
         , headDefectsPending(false)
         , readAtTop(false)
+        , readMedia(Headers::MediaKind::Unknown)
+        , hasMemberCategory(false)
+        , memberCategory(0)
     {
     }
 
@@ -113,6 +117,12 @@ public:
 
     bool headDefectsPending : 1; // the defects of the head read are found when asked for
     bool readAtTop : 1;          // the node had no parent when its head was read
+    // While reading: the kind of media type of a Content-Type field that
+    // no header was made of (Unknown once there is one), and the category
+    // that the header gets when it is made (see readHeaders()).
+    Headers::MediaKind readMedia : 3;
+    bool hasMemberCategory : 1;
+    unsigned memberCategory : 2;
 
     ByteSlice readHead() const { return read.mid(0, readHeadSize); }
     ByteSlice readSeparator() const { return read.mid(readHeadSize, readBodyStart - readHeadSize); }
@@ -134,6 +144,10 @@ public:
     Headers::Base *nextHeaderNamed(const char *type, int &from);
     // Whether the header at @p i is a MIME header that was read, without making it.
     bool isReadMimeHeaderAt(int i) const;
+    // The index of the first header named @p type, made or not, or -1.
+    int indexOfHeaderNamed(const char *type) const;
+    // Sets the category of the node's Content-Type, now or when it is made.
+    void setMemberCategory(Content *q, Headers::contentCategory category);
     void noteMembersChanged() { membersChanged = membersChanged || isProgramChange(); }
     // parse(): the node's own bytes as read, from setContent() or from the
     // head and the body it was given.

@@ -9,6 +9,7 @@
 #include "headers/namedheader_p.h"
 #include "headers/parametrized_p.h"
 #include "headers/base_p.h"
+#include "headers/mediakind_p.h"
 
 #include <cstring>
 
@@ -64,6 +65,40 @@ bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
 }
 
 } // namespace
+
+MediaKind mediaKindOfValue(const char *begin, const char *end)
+{
+    // The steps of ContentType::parse() up to the subtype.
+    const char *cursor = begin;
+    QPair<const char *, int> type;
+    QPair<const char *, int> subType;
+    HeaderParsing::eatCFWS(cursor, end, false);
+    if (cursor == end || !HeaderParsing::parseToken(cursor, end, type, HeaderParsing::TokenPlain)) {
+        return MediaKind::Unknown;
+    }
+    HeaderParsing::eatCFWS(cursor, end, false);
+    if (cursor == end || *cursor != '/') {
+        return MediaKind::Unknown;
+    }
+    ++cursor;
+    HeaderParsing::eatCFWS(cursor, end, false);
+    if (cursor == end || !HeaderParsing::parseToken(cursor, end, subType, HeaderParsing::TokenPlain)) {
+        return MediaKind::Unknown;
+    }
+    const auto is = [](const QPair<const char *, int> &token, const char *text) {
+        return token.second == int(std::strlen(text)) && qstrnicmp(token.first, text, uint(token.second)) == 0;
+    };
+    if (is(type, "text")) {
+        return MediaKind::Text;
+    }
+    if (is(type, "multipart")) {
+        return MediaKind::Multipart;
+    }
+    if (is(type, "message") && (is(subType, "rfc822") || is(subType, "global"))) {
+        return MediaKind::Message;
+    }
+    return MediaKind::Other;
+}
 
 ContentType::ContentType()
     : Generics::Parametrized(new ContentTypePrivate)
