@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cstddef>
+
 #include <ostrel/ostrel_export.h>
 #include <ostrel/headers.h>
 #include <ostrel/contentindex.h>
@@ -61,6 +63,20 @@ public:
     explicit Content(Content *parent = nullptr);
     /** Destroys the node, its headers and its sub-parts. */
     virtual ~Content();
+
+    /**
+     * Allocates the \a size bytes of a node made with new, and the room of
+     * its private data beside them, so that the two take one allocation.
+     * A node made otherwise (on the stack, say) allocates its private data
+     * apart.
+     */
+    static void *operator new(std::size_t size);
+    /** Frees the memory at \a block that operator new() allocated. */
+    static void operator delete(void *block);
+    /** Places a node at \a where (placement new, as QSharedPointer::create() uses it). */
+    static void *operator new(std::size_t, void *where) noexcept { return where; }
+    /** The counterpart of the placement operator new(); frees nothing. */
+    static void operator delete(void *, void *) noexcept {}
 
     /**
      * Returns the head written from the header list: each header that is

@@ -5,6 +5,8 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
 
+#include <new>
+
 #include "content/content_p.h"
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
@@ -190,8 +192,64 @@ void ContentPrivate::adoptEncapsulatedMessage(Content *q, ContentPrivate *from)
     }
 }
 
+namespace {
+
+// The block that Content::operator new allocated last on this thread, for
+// the constructor that runs in it; any other construction finds none.
+struct NodeBlock {
+    void *node = nullptr;
+    std::size_t nodeSize = 0;
+};
+#if defined(__GNUC__) || defined(__clang__)
+thread_local NodeBlock pendingBlock __attribute__((tls_model("initial-exec")));
+#else
+thread_local NodeBlock pendingBlock;
+#endif
+
+constexpr std::size_t privateOffset(std::size_t nodeSize)
+{
+    return (nodeSize + alignof(ContentPrivate) - 1) / alignof(ContentPrivate) * alignof(ContentPrivate);
+}
+
+} // namespace
+
+void *Content::operator new(std::size_t size)
+{
+    void *block = ::operator new(privateOffset(size) + sizeof(ContentPrivate));
+    pendingBlock = {block, size};
+    return block;
+}
+
+void Content::operator delete(void *block)
+{
+    ::operator delete(block);
+}
+
+ContentPrivate *ContentPrivate::make(Content *q)
+{
+    // A node whose first bytes are the block (Content its first base)
+    // takes the room behind it.
+    if (pendingBlock.node != q) {
+        return new ContentPrivate;
+    }
+    void *room = reinterpret_cast<char *>(q) + privateOffset(pendingBlock.nodeSize);
+    pendingBlock = NodeBlock();
+    auto *d = new (room) ContentPrivate;
+    d->inNodeBlock = true;
+    return d;
+}
+
+void ContentPrivate::destroy(ContentPrivate *d)
+{
+    if (d->inNodeBlock) {
+        d->~ContentPrivate(); // the node's operator delete frees the block
+    } else {
+        delete d;
+    }
+}
+
 Content::Content(Content *parent)
-    : d_ptr(new ContentPrivate)
+    : d_ptr(ContentPrivate::make(this))
 {
     d_ptr->parent = parent;
 }
@@ -203,7 +261,7 @@ Content::~Content()
     qDeleteAll(d->children);
     d->children.clear();
     d->releaseEncapsulatedMessage();
-    delete d_ptr;
+    ContentPrivate::destroy(d_ptr);
 }
 
 // --- raw parts ---------------------------------------------------------

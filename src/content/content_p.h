@@ -51,6 +51,7 @@ public:
         , readMedia(Headers::MediaKind::Unknown)
         , hasMemberCategory(false)
         , memberCategory(0)
+        , inNodeBlock(false)
     {
     }
 
@@ -123,6 +124,7 @@ public:
     Headers::MediaKind readMedia : 3;
     bool hasMemberCategory : 1;
     unsigned memberCategory : 2;
+    bool inNodeBlock : 1; // in the block of its node (Content::operator new)
 
     ByteSlice readHead() const { return read.mid(0, readHeadSize); }
     ByteSlice readSeparator() const { return read.mid(readHeadSize, readBodyStart - readHeadSize); }
@@ -152,6 +154,12 @@ public:
     // parse(): the node's own bytes as read, from setContent() or from the
     // head and the body it was given.
     void recordEntityAsRead();
+
+    // The private data of @p q, in the room that Content::operator new
+    // left beside it when there is some.
+    static ContentPrivate *make(Content *q);
+    // Destroys @p d, which make() made for its node.
+    static void destroy(ContentPrivate *d);
 
     static ContentPrivate *get(Content *c) { return c->d_ptr; }
     static const ContentPrivate *get(const Content *c) { return c->d_ptr; }
