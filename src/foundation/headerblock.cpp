@@ -255,6 +255,10 @@ QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter)
 Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field)
 {
     std::unique_ptr<Headers::Base> header = makeHeader(head.constData() + field.nameStart, field.nameLength);
+    // The bytes first, so that the value read can point into them.
+    Headers::BasePrivate *const hd = Headers::BasePrivate::get(header.get());
+    const ByteSlice bytes = head.mid(field.start, field.end - field.start);
+    hd->setRead(bytes, field.nameStart - field.start);
     const char *const value = head.constData() + field.valueStart;
     const auto valueLength = static_cast<unsigned int>(qMax(field.end - field.valueStart, 0));
     if (field.folded) {
@@ -262,8 +266,7 @@ Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field
     } else {
         header->from7BitString(value, valueLength);
     }
-    Headers::BasePrivate::get(header.get())->setRead(head.mid(field.start, field.end - field.start),
-                                                    field.nameStart - field.start);
+    hd->setRead(bytes, field.nameStart - field.start); // reading the value is no change
     return header.release();
 }
 

@@ -292,7 +292,7 @@ void ContentType::setCharset(const QByteArray &s)
     // The default of RFC 2045 section 5.2, which every part without a
     // Content-Type gets: one parameter list serves all of them, until one
     // is changed.
-    if (d->parameters.isEmpty() && s == "us-ascii") {
+    if (d->decoded().isEmpty() && s == "us-ascii") {
         static const QMap<QString, QString> usAscii{{QStringLiteral("charset"), QStringLiteral("us-ascii")}};
         d->parameters = usAscii;
         return;

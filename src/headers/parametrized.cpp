@@ -10,6 +10,91 @@ namespace Ostrel {
 namespace Headers {
 namespace Generics {
 
+const QMap<QString, QString> &ParametrizedPrivate::decoded() const
+{
+    if (isPlain) {
+        // The values are the bytes; the names in lower case.
+        isPlain = false;
+        for (const HeaderParsing::PlainParameter &p : qAsConst(plain)) {
+            parameters.insert(QString::fromLatin1(plainBase + p.nameStart, p.nameLength).toLower(),
+                              QString::fromLatin1(plainBase + p.valueStart, p.valueLength));
+        }
+        plain.clear();
+    }
+    return parameters;
+}
+
+QMap<QString, QString> &ParametrizedPrivate::decoded()
+{
+    static_cast<const ParametrizedPrivate *>(this)->decoded();
+    plainText.clear();
+    plainBase = nullptr;
+    return parameters;
+}
+
+int ParametrizedPrivate::plainIndexOf(const QString &key) const
+{
+    for (int i = 0; i < plain.size(); ++i) {
+        const HeaderParsing::PlainParameter &p = plain.at(i);
+        if (p.nameLength != key.size()) {
+            continue;
+        }
+        int k = 0;
+        while (k < p.nameLength && QChar(QLatin1Char(plainBase[p.nameStart + k])).toLower() == key.at(k)) {
+            ++k;
+        }
+        if (k == p.nameLength) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString ParametrizedPrivate::value(const QString &key) const
+{
+    if (!isPlain) {
+        return parameters.value(key);
+    }
+    const int i = plainIndexOf(key);
+    if (i < 0) {
+        return QString();
+    }
+    const HeaderParsing::PlainParameter &p = plain.at(i);
+    return QString::fromLatin1(plainBase + p.valueStart, p.valueLength);
+}
+
+bool ParametrizedPrivate::holds(const QString &key) const
+{
+    return isPlain ? plainIndexOf(key) >= 0 : parameters.contains(key);
+}
+
+void ParametrizedPrivate::clearParameters()
+{
+    parameters.clear();
+    plain.clear();
+    isPlain = false;
+    plainBase = nullptr;
+    plainText.clear();
+}
+
+void ParametrizedPrivate::keepPlain(const char *base, int size, const HeaderParsing::PlainParameters &list)
+{
+    clearParameters();
+    if (list.isEmpty()) {
+        return;
+    }
+    // The bytes of the field this header was read from stay as long as it.
+    const char *const rawBegin = raw.constData();
+    if (!raw.isEmpty() && base >= rawBegin && base + size <= rawBegin + raw.size()) {
+        plainBase = base;
+    } else {
+        plainText = QByteArray(base, size);
+        plainBase = plainText.constData();
+    }
+    plain = list;
+    isPlain = true;
+}
+
 Parametrized::Parametrized()
     : Structured(new ParametrizedPrivate)
 {
@@ -37,7 +122,8 @@ QByteArray Parametrized::as7BitString(bool withHeaderType) const
         result = typeIntro();
     }
     bool first = true;
-    for (auto it = d->parameters.cbegin(); it != d->parameters.cend(); ++it) {
+    const QMap<QString, QString> &parameters = d->decoded();
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         if (!first) {
             result += "; ";
         }
@@ -51,19 +137,27 @@ void Parametrized::clear()
 {
     Q_D(Parametrized);
     d->touch();
-    d->parameters.clear();
+    d->clearParameters();
 }
 
 bool Parametrized::isEmpty() const
 {
     Q_D(const Parametrized);
-    return d->parameters.isEmpty();
+    return d->isPlain ? d->plain.isEmpty() : d->parameters.isEmpty();
 }
 
 bool Parametrized::parse(const char *&scursor, const char *const send, bool isCRLF)
 {
     Q_D(Parametrized);
-    d->parameters.clear();
+    // A plain list needs no decoding, and holds nothing to record.
+    HeaderParsing::PlainParameters plain;
+    if (HeaderParsing::readPlainParameters(scursor, send, plain)) {
+        d->keepPlain(scursor, int(send - scursor), plain);
+        d->charset.clear();
+        scursor = send;
+        return true;
+    }
+    d->clearParameters();
     QByteArray charset;
     if (!HeaderParsing::parseParameterListWithCharset(scursor, send, d->parameters, charset, isCRLF)) {
         return false;
@@ -75,20 +169,20 @@ bool Parametrized::parse(const char *&scursor, const char *const send, bool isCR
 QString Parametrized::parameter(const QString &key) const
 {
     Q_D(const Parametrized);
-    return d->parameters.value(key.toLower());
+    return d->value(key.toLower());
 }
 
 bool Parametrized::hasParameter(const QString &key) const
 {
     Q_D(const Parametrized);
-    return d->parameters.contains(key.toLower());
+    return d->holds(key.toLower());
 }
 
 void Parametrized::setParameter(const QString &key, const QString &value)
 {
     Q_D(Parametrized);
     d->touch();
-    d->parameters.insert(key.toLower(), value.isNull() ? QString(QLatin1String("")) : value);
+    d->decoded().insert(key.toLower(), value.isNull() ? QString(QLatin1String("")) : value);
 }
 
 } // namespace Generics

@@ -3,9 +3,11 @@
 
 #include <ostrel/content.h>
 #include <ostrel/defect.h>
+#include <ostrel/headerparsing.h>
 #include <ostrel/headers.h>
 #include <ostrel/util.h>
 
+#include "foundation/defectsink_p.h"
 #include "headers/messagecapture.h"
 
 #include <algorithm>
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void loneSurrogatesInValues_data();
     void loneSurrogatesInValues();
     void shortValuesStayInOnePiece();
+    void listsReadAlikeKeptOrDecoded_data();
+    void listsReadAlikeKeptOrDecoded();
 };
 
 void ContentHeadersTest::cleanup()
@@ -577,6 +581,58 @@ void ContentHeadersTest::shortValuesStayInOnePiece()
     QCOMPARE(h.as7BitString(false), QByteArray("attachment; filename=\"") + exactly.toLatin1() + '"');
     h.setFilename(exactly + QStringLiteral("n"));
     QVERIFY(h.as7BitString(false).contains("filename*0=\""));
+}
+
+void ContentHeadersTest::listsReadAlikeKeptOrDecoded_data()
+{
+    QTest::addColumn<QByteArray>("list");
+
+    // Kept as the bytes read, looked up without decoding.
+    QTest::newRow("a token") << QByteArray("charset=us-ascii");
+    QTest::newRow("a quoted string with spaces") << QByteArray("name=\"my file.txt\"; charset=UTF-8");
+    QTest::newRow("names in any case, a slash in a token") << QByteArray("Boundary=a/b ;  FORMAT=flowed");
+    QTest::newRow("an empty quoted string") << QByteArray("name=\"\"");
+    // Decoded: each thing a plain list does not hold.
+    QTest::newRow("RFC 2231 continuations") << QByteArray("name*0=a; name*1=b");
+    QTest::newRow("an RFC 2231 charset") << QByteArray("name*=utf-8''%C3%A9");
+    QTest::newRow("an encoded-word in quotes") << QByteArray("name=\"=?utf-8?q?caf=C3=A9?=\"");
+    QTest::newRow("an escape in quotes") << QByteArray("name=\"a\\\"b\"");
+    QTest::newRow("a name twice") << QByteArray("name=a; name=b");
+    QTest::newRow("an unquoted equals sign") << QByteArray("boundary=----=_Part_1");
+    QTest::newRow("a comment") << QByteArray("charset=us-ascii (plain)");
+    QTest::newRow("8-bit bytes") << QByteArray("name=caf\xc3\xa9.txt");
+    QTest::newRow("an unquoted value with spaces") << QByteArray("filename=This is a test.txt");
+}
+
+void ContentHeadersTest::listsReadAlikeKeptOrDecoded()
+{
+    // A list read into a header gives the values, the written form and the
+    // defects that the full reading of the list gives.
+    QFETCH(QByteArray, list);
+    QMap<QString, QString> expected;
+    QVector<Defect> expectedDefects;
+    {
+        DefectSink sink(expectedDefects);
+        const char *cursor = list.constData();
+        HeaderParsing::parseParameterList(cursor, list.constData() + list.size(), expected);
+    }
+    ContentType type;
+    QVector<Defect> defects;
+    {
+        DefectSink sink(defects);
+        type.from7BitString("text/plain; " + list);
+    }
+    QCOMPARE(defects.size(), expectedDefects.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QVERIFY2(type.hasParameter(it.key().toUpper()), qPrintable(it.key()));
+        QCOMPARE(type.parameter(it.key()), it.value());
+    }
+    QVERIFY(!type.hasParameter(QStringLiteral("absent")));
+    ContentType decoded;
+    decoded.from7BitString("text/plain; " + list);
+    decoded.setParameter(QStringLiteral("x-decoded"), QStringLiteral("1"));
+    QByteArray written = type.as7BitString(false);
+    QCOMPARE(decoded.as7BitString(false).replace("; x-decoded=\"1\"", ""), written);
 }
 
 QTEST_GUILESS_MAIN(ContentHeadersTest)
