@@ -5,6 +5,7 @@
 #include <ostrel/headerparsing.h>
 #include <ostrel/util.h>
 
+#include <cstring>
 #include <new>
 
 #include "content/content_p.h"
@@ -112,9 +113,10 @@ Headers::Base *ContentPrivate::headerAt(int i)
 int ContentPrivate::indexOfHeaderNamed(const char *type) const
 {
     const QByteArray head = readHead().view();
+    const int typeLength = int(std::strlen(type));
     for (int i = 0; i < headers.size(); ++i) {
         const Headers::Base *made = headers.made(i);
-        if (made ? made->is(type) : fieldHasName(head, *headers.field(i), type)) {
+        if (made ? made->is(type) : fieldHasName(head, *headers.field(i), type, typeLength)) {
             return i;
         }
     }
@@ -141,6 +143,7 @@ void ContentPrivate::makeAllHeaders()
 Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
 {
     const QByteArray head = headers.unmadeCount() > 0 ? readHead().view() : QByteArray();
+    const int typeLength = type ? int(std::strlen(type)) : 0;
     for (; from < headers.size(); ++from) {
         if (const Headers::Base *made = headers.made(from)) {
             const char *const name = made->type();
@@ -149,7 +152,7 @@ Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
             if (name == type || (name && type && (name[0] | 0x20) == (type[0] | 0x20) && made->is(type))) {
                 return headers.made(from);
             }
-        } else if (fieldHasName(head, *headers.field(from), type)) {
+        } else if (fieldHasName(head, *headers.field(from), type, typeLength)) {
             return headerAt(from);
         }
     }

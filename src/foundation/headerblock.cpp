@@ -270,16 +270,16 @@ Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field
     return header.release();
 }
 
-bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type)
+bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type, int typeLength)
 {
     // The header's name is the class's for a name the factory knows, else
     // the name itself when it is a field name; both end at a NUL byte.
     const char *const name = head.constData() + field.nameStart;
-    const int length = int(qstrnlen(name, uint(field.nameLength)));
-    if (!type || int(std::strlen(type)) != length || !equalsIgnoringCase(name, type, length)) {
+    if (field.nameLength < typeLength || (field.nameLength > typeLength && name[typeLength] != '\0')
+        || typeLength == 0 || !equalsIgnoringCase(name, type, typeLength)) {
         return false;
     }
-    return Headers::headerTypeOfName(name, length) || isValidFieldName(name, length);
+    return Headers::headerTypeOfName(name, typeLength) || isValidFieldName(name, typeLength);
 }
 
 QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)

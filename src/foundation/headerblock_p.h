@@ -32,9 +32,9 @@ QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter);
 // bytes of the field; the caller owns it.
 Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field);
 
-// Whether the header of @p field bears the name @p type as Headers::Base::is()
-// compares it, without making the header.
-bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type);
+// Whether the header of @p field bears the name @p type (of @p typeLength
+// bytes) as Headers::Base::is() compares it, without making the header.
+bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type, int typeLength);
 
 // Every header line of the head as a new object, in order; the caller owns
 // them. Each keeps the bytes it was read from, with the lines before it that
