@@ -112,7 +112,7 @@ Headers::Base *ContentPrivate::headerAt(int i)
 
 int ContentPrivate::indexOfHeaderNamed(const char *type) const
 {
-    const QByteArray head = readHead().view();
+    const char *const head = read.constData();
     const int typeLength = int(std::strlen(type));
     for (int i = 0; i < headers.size(); ++i) {
         const Headers::Base *made = headers.made(i);
@@ -142,7 +142,7 @@ void ContentPrivate::makeAllHeaders()
 
 Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
 {
-    const QByteArray head = headers.unmadeCount() > 0 ? readHead().view() : QByteArray();
+    const char *const head = read.constData();
     const int typeLength = type ? int(std::strlen(type)) : 0;
     for (; from < headers.size(); ++from) {
         if (const Headers::Base *made = headers.made(from)) {
@@ -165,7 +165,7 @@ bool ContentPrivate::isReadMimeHeaderAt(int i) const
         return made->isMimeHeader() && Headers::BasePrivate::get(made)->isRead();
     }
     const HeaderField &field = *headers.field(i);
-    return field.nameLength >= 8 && qstrnicmp(readHead().constData() + field.nameStart, "Content-", 8) == 0;
+    return field.nameLength >= 8 && qstrnicmp(read.constData() + field.nameStart, "Content-", 8) == 0;
 }
 
 ContentPrivate::Extras &ContentPrivate::ensureExtras()
@@ -412,7 +412,7 @@ void ContentPrivate::readHeaders(Content *q)
     const int typeField = d->indexOfHeaderNamed(Headers::ContentType::staticType());
     const HeaderField *field = typeField >= 0 ? d->headers.field(typeField) : nullptr;
     if (field && !d->headers.made(typeField) && !field->folded) {
-        const char *const head = d->readHead().constData();
+        const char *const head = d->read.constData();
         const Headers::MediaKind kind = Headers::mediaKindOfValue(head + field->valueStart, head + field->end);
         if (kind != Headers::MediaKind::Multipart) {
             d->readMedia = kind;
@@ -468,9 +468,9 @@ QByteArray Content::assembleHeaders()
         if (!h) {
             // Never asked for, so unchanged: its bytes as read.
             const HeaderField &field = *d->headers.field(i);
-            newHead += d->readHead().mid(field.start, field.end - field.start).view();
+            newHead.append(d->read.constData() + field.start, field.end - field.start);
             newHead += '\n';
-            const char *const type = Headers::headerTypeOfName(d->readHead().constData() + field.nameStart,
+            const char *const type = Headers::headerTypeOfName(d->read.constData() + field.nameStart,
                                                                field.nameLength);
             const int singular = type ? singularHeaderIndex(type) : -1;
             singularMet |= singular >= 0 ? 1u << singular : 0;

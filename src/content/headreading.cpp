@@ -79,7 +79,7 @@ void ContentPrivate::readHead(Content *q)
     d->headDefectsPending = true;
     const ByteSlice head = d->readHead();
     int linesAfter = 0;
-    d->headers.setFields(splitHeaderFields(head.view(), &linesAfter));
+    d->headers.setFields(splitHeaderFields(head, &linesAfter));
     const ByteSlice after = head.mid(linesAfter, head.size() - linesAfter);
     if (!after.isEmpty() || (d->extras && !d->extras->headLinesAfter.isEmpty())) {
         d->ensureExtras().headLinesAfter = after;

@@ -141,10 +141,28 @@ bool rebuildNode(Content *node, Parser::NonMimeParser &parser, FileFormat format
 
 } // namespace
 
+namespace {
+
+// The Subject as it stands in the head read, unfolded: it may number the
+// pieces of a file that was split (RFC 2046 section 5.2.2).
+QByteArray subjectAsRead(const ContentPrivate *d)
+{
+    const int at = d->indexOfHeaderNamed(Headers::Subject::staticType());
+    const HeaderField *field = at >= 0 ? d->headers.field(at) : nullptr;
+    if (!field) {
+        return at >= 0 ? extractHeader(d->head.view(), QByteArrayLiteral("Subject")) : QByteArray();
+    }
+    const char *const value = d->read.constData() + field->valueStart;
+    const int length = qMax(field->end - field->valueStart, 0);
+    return field->folded ? unfoldHeader(value, uint(length)) : QByteArray(value, length);
+}
+
+} // namespace
+
 bool findUuencodedFiles(Content *node)
 {
     const ContentPrivate *d = ContentPrivate::get(node);
-    Parser::UUEncoded parser(d->body.view(), extractHeader(d->head.view(), QByteArrayLiteral("Subject")));
+    Parser::UUEncoded parser(d->body.view(), subjectAsRead(d));
     return rebuildNode(node, parser, FileFormat::UUEncode);
 }
 

@@ -32,7 +32,7 @@ inline bool isAsciiLetter(char c)
 }
 
 // QByteArray::indexOf(char, from), through memchr instead of a byte loop.
-int indexOfByte(const QByteArray &bytes, char c, int from)
+int indexOfByte(ByteRange bytes, char c, int from)
 {
     if (from < 0) {
         from = qMax(from + bytes.size(), 0);
@@ -78,7 +78,7 @@ int indexOfIgnoringCase(const QByteArray &haystack, const QByteArray &needle, in
 }
 
 // A fold: a line feed followed by WSP, or by a quoted-printable "=20"/"=09"
-bool continuesAfter(const QByteArray &head, int lineFeed)
+bool continuesAfter(ByteRange head, int lineFeed)
 {
     const int n = head.size();
     const char next = head.at(lineFeed + 1);
@@ -92,7 +92,7 @@ bool continuesAfter(const QByteArray &head, int lineFeed)
 
 } // namespace
 
-int findValueEnd(const QByteArray &head, int &valueStart, bool *folded)
+int findValueEnd(ByteRange head, int &valueStart, bool *folded)
 {
     if (folded) {
         *folded = false;
@@ -148,7 +148,7 @@ namespace {
 
 // The end of the line at `pos` with its continuation lines: the line feed
 // that no fold follows, or the end of the head.
-int endOfLineAndFolds(const QByteArray &head, int pos)
+int endOfLineAndFolds(ByteRange head, int pos)
 {
     const int n = head.size();
     for (int lineFeed = indexOfByte(head, '\n', pos);; lineFeed = indexOfByte(head, '\n', lineFeed + 1)) {
@@ -165,7 +165,7 @@ int endOfLineAndFolds(const QByteArray &head, int pos)
 // the colon (RFC 5322 sections 2.2 and 4.5). The colon of the field that
 // starts at `pos`, or -1 when its first line has none: such a line is no
 // field.
-int colonOfField(const QByteArray &head, int pos)
+int colonOfField(ByteRange head, int pos)
 {
     // Only the line is searched: a head of many lines without a colon
     // must not be searched to its end once per line.
@@ -175,7 +175,7 @@ int colonOfField(const QByteArray &head, int pos)
     return colon ? static_cast<int>(static_cast<const char *>(colon) - head.constData()) : -1;
 }
 
-int endOfName(const QByteArray &head, int pos, int colon)
+int endOfName(ByteRange head, int pos, int colon)
 {
     int end = colon;
     while (end > pos && isWsp(head.at(end - 1))) {
@@ -222,7 +222,7 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     return header.release();
 }
 
-QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter)
+QVector<HeaderField> splitHeaderFields(ByteRange head, int *linesAfter)
 {
     QVector<HeaderField> fields;
     int pos = 0;
@@ -270,11 +270,11 @@ Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field
     return header.release();
 }
 
-bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type, int typeLength)
+bool fieldHasName(const char *head, const HeaderField &field, const char *type, int typeLength)
 {
     // The header's name is the class's for a name the factory knows, else
     // the name itself when it is a field name; both end at a NUL byte.
-    const char *const name = head.constData() + field.nameStart;
+    const char *const name = head + field.nameStart;
     if (field.nameLength < typeLength || (field.nameLength > typeLength && name[typeLength] != '\0')
         || typeLength == 0 || !equalsIgnoringCase(name, type, typeLength)) {
         return false;

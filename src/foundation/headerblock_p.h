@@ -13,6 +13,36 @@ namespace Headers {
 class Base;
 }
 
+// Bytes to read without an array of their own: a QByteArray made with
+// fromRawData() allocates its header, which a head read field by field
+// should not pay for every look-up.
+class ByteRange
+{
+public:
+    ByteRange(const char *data, int size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    ByteRange(const QByteArray &bytes) // implicit: an array is a range of itself
+        : m_data(bytes.constData())
+        , m_size(bytes.size())
+    {
+    }
+    ByteRange(const ByteSlice &slice) // implicit, as for an array
+        : m_data(slice.constData())
+        , m_size(slice.size())
+    {
+    }
+    const char *constData() const { return m_data; }
+    int size() const { return m_size; }
+    char at(int i) const { return m_data[i]; }
+
+private:
+    const char *m_data;
+    int m_size;
+};
+
 // A field of a head as it was read, before a header object is made of it
 // (makeHeaderOfField()); positions are indexes into the head.
 struct HeaderField {
@@ -26,7 +56,7 @@ struct HeaderField {
 
 // The fields of @p head, in order, and where the lines after the last one
 // that are no field start (the end of the head when there are none).
-QVector<HeaderField> splitHeaderFields(const QByteArray &head, int *linesAfter);
+QVector<HeaderField> splitHeaderFields(ByteRange head, int *linesAfter);
 
 // The header object of @p field of @p head, its value read, keeping the
 // bytes of the field; the caller owns it.
@@ -34,7 +64,7 @@ Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field
 
 // Whether the header of @p field bears the name @p type (of @p typeLength
 // bytes) as Headers::Base::is() compares it, without making the header.
-bool fieldHasName(const QByteArray &head, const HeaderField &field, const char *type, int typeLength);
+bool fieldHasName(const char *head, const HeaderField &field, const char *type, int typeLength);
 
 // Every header line of the head as a new object, in order; the caller owns
 // them. Each keeps the bytes it was read from, with the lines before it that
@@ -50,7 +80,7 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end);
 // The end of the value that starts at `valueStart`: the line feed that is
 // not followed by a fold, or the end of the head. A value whose first line
 // is empty moves `valueStart` onto the continuation line.
-int findValueEnd(const QByteArray &head, int &valueStart, bool *folded = nullptr);
+int findValueEnd(ByteRange head, int &valueStart, bool *folded = nullptr);
 
 // Where the line of the first header called `name` starts, or -1.
 int locateHeaderValue(const QByteArray &head, const QByteArray &name, int &end,

@@ -17,26 +17,33 @@ namespace Ostrel {
 namespace Headers {
 namespace {
 
-bool parsePlainToken(const char *&scursor, const char *const send, QByteArray &token)
+using Token = QPair<const char *, int>;
+
+bool parsePlainToken(const char *&scursor, const char *const send, Token &token)
 {
-    QPair<const char *, int> maybeToken;
-    if (!HeaderParsing::parseToken(scursor, send, maybeToken, HeaderParsing::TokenPlain)) {
+    return HeaderParsing::parseToken(scursor, send, token, HeaderParsing::TokenPlain);
+}
+
+bool tokenEquals(const Token &token, const char *text, int length)
+{
+    if (token.second != length) {
         return false;
     }
-    token = QByteArray(maybeToken.first, maybeToken.second);
+    for (int i = 0; i < length; ++i) {
+        const char c = token.first[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) != text[i]) {
+            return false;
+        }
+    }
     return true;
 }
 
 // "type/subtype" in lower case. The media types that most parts carry are
 // shared by every header that names them, so that a message of many small
-// parts does not hold a copy of "text/plain" for each.
-QByteArray lowerCaseMimeType(const QByteArray &type, const QByteArray &subType)
+// parts does not hold a copy of "text/plain" for each, and reading one
+// allocates nothing.
+QByteArray lowerCaseMimeType(const Token &type, const Token &subType)
 {
-    QByteArray mimeType;
-    mimeType.reserve(type.size() + 1 + subType.size());
-    mimeType += type.toLower();
-    mimeType += '/';
-    mimeType += subType.toLower();
     static const QByteArray common[] = {
         QByteArrayLiteral("text/plain"),
         QByteArrayLiteral("text/html"),
@@ -51,11 +58,19 @@ QByteArray lowerCaseMimeType(const QByteArray &type, const QByteArray &subType)
         QByteArrayLiteral("image/png"),
     };
     for (const QByteArray &known : common) {
-        if (known == mimeType) {
+        const int slash = type.second;
+        if (known.size() == type.second + 1 + subType.second && known.at(slash) == '/'
+            && tokenEquals(type, known.constData(), slash)
+            && tokenEquals(subType, known.constData() + slash + 1, subType.second)) {
             return known;
         }
     }
-    return mimeType;
+    QByteArray mimeType;
+    mimeType.reserve(type.second + 1 + subType.second);
+    mimeType.append(type.first, type.second);
+    mimeType += '/';
+    mimeType.append(subType.first, subType.second);
+    return mimeType.toLower();
 }
 
 bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
@@ -155,7 +170,7 @@ bool ContentType::parse(const char *&scursor, const char *const send, bool isCRL
     if (scursor == send) {
         return false;
     }
-    QByteArray maybeMimeType;
+    Token maybeMimeType;
     if (!parsePlainToken(scursor, send, maybeMimeType)) {
         return false;
     }
@@ -168,7 +183,7 @@ bool ContentType::parse(const char *&scursor, const char *const send, bool isCRL
     if (scursor == send) {
         return false;
     }
-    QByteArray maybeSubType;
+    Token maybeSubType;
     if (!parsePlainToken(scursor, send, maybeSubType)) {
         return false;
     }
