@@ -279,7 +279,9 @@ bool fieldHasName(const char *head, const HeaderField &field, const char *type, 
         || typeLength == 0 || !equalsIgnoringCase(name, type, typeLength)) {
         return false;
     }
-    return Headers::headerTypeOfName(name, typeLength) || isValidFieldName(name, typeLength);
+    // Every class's name is a field name: the factory is asked only for
+    // names that are not.
+    return isValidFieldName(name, typeLength) || Headers::headerTypeOfName(name, typeLength);
 }
 
 QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)
