@@ -387,6 +387,70 @@ bool parseAngleAddr(const char *&scursor, const char *const send, Types::AddrSpe
 // "john@host (John Doe)"; a local part alone is a mailbox without domain.
 // Words without angle brackets before an address make no mailbox: no
 // address is made up from a phrase.
+namespace {
+
+// Whether a "<" follows words of printable US-ASCII (atoms, dots, white
+// space, quoted strings without escapes) before any "@", "," or ";": then
+// no addr-spec and no bare local part starts here, only a display name
+// before an angle-addr (name-addr, RFC 5322 section 3.4), and nothing in
+// those words is worth a diagnostic, so the other readings need no try.
+bool isPlainNameBeforeAngle(const char *p, const char *const end)
+{
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '<') {
+            return true;
+        }
+        if (c == '"') {
+            for (++p; p != end && *p != '"'; ++p) {
+                const auto q = static_cast<unsigned char>(*p);
+                if (q == '\\' || q < 0x20 || q >= 0x7f) {
+                    return false;
+                }
+            }
+            if (p == end) {
+                return false;
+            }
+            continue;
+        }
+        if (c < 0x20 ? c != '\t' : (c >= 0x7f || c == '@' || c == ',' || c == ';' || c == '(' || c == '\\'
+                                           || c == ':' || c == '=')) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// name-addr = [display-name] angle-addr   (RFC 5322 section 3.4)
+bool parseNameAddr(const char *&scursor, const char *const send, Types::Mailbox &result, bool isCRLF)
+{
+    const char *const start = scursor;
+    QString name;
+    const bool hasPhrase = parsePhrase(scursor, send, name, isCRLF);
+    if (hasPhrase) {
+        eatCFWS(scursor, send, isCRLF);
+        if (scursor == send) {
+            return false;
+        }
+    } else {
+        name = QString();
+        scursor = start;
+    }
+
+    Types::AddrSpec addrSpec;
+    if (!parseAngleAddr(scursor, send, addrSpec, isCRLF)) {
+        return false;
+    }
+    if (!hasPhrase && !parseTrailingNameComment(scursor, send, name, isCRLF)) {
+        return false;
+    }
+    result.setName(withoutSurroundingQuotes(name));
+    result.setAddress(addrSpec);
+    return true;
+}
+
+} // namespace
+
 bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
@@ -397,6 +461,9 @@ bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &
     const char *const start = scursor;
 
     Types::AddrSpec addrSpec;
+    if (isPlainNameBeforeAngle(start, send)) {
+        return parseNameAddr(scursor, send, result, isCRLF);
+    }
     // "@[]" reads as an addr-spec with neither half: that is no address.
     if (parseAddrSpec(scursor, send, addrSpec, isCRLF) && !(addrSpec.local.isEmpty() && addrSpec.domain.isEmpty())) {
         result.setAddress(addrSpec);
@@ -414,27 +481,7 @@ bool parseMailbox(const char *&scursor, const char *const send, Types::Mailbox &
     }
 
     scursor = start;
-    QString name;
-    const bool hasPhrase = parsePhrase(scursor, send, name, isCRLF);
-    if (hasPhrase) {
-        eatCFWS(scursor, send, isCRLF);
-        if (scursor == send) {
-            return false;
-        }
-    } else {
-        name = QString();
-        scursor = start;
-    }
-
-    if (!parseAngleAddr(scursor, send, addrSpec, isCRLF)) {
-        return false;
-    }
-    if (!hasPhrase && !parseTrailingNameComment(scursor, send, name, isCRLF)) {
-        return false;
-    }
-    result.setName(withoutSurroundingQuotes(name));
-    result.setAddress(addrSpec);
-    return true;
+    return parseNameAddr(scursor, send, result, isCRLF);
 }
 
 // group = display-name ":" [group-list] ";" [CFWS]
