@@ -73,16 +73,21 @@ void ContentPrivate::planNode(Content *q)
         d->writesMimeHeaders = false;
         return;
     }
+    // A member is unchanged for this node when it is what was read here:
+    // one read again from bytes of its own (setContent()) is new to it.
+    const auto isAsReadHere = [d](const ContentPrivate *cd) {
+        return cd->unchanged && (!cd->isRead || liesInReadBody(d, cd));
+    };
     bool membersUnchanged = true;
     bool membersWriteMime = false;
     for (const Content *child : qAsConst(d->children)) {
         const ContentPrivate *cd = get(child);
-        membersUnchanged = membersUnchanged && cd->unchanged;
+        membersUnchanged = membersUnchanged && isAsReadHere(cd);
         membersWriteMime = membersWriteMime || cd->writesMimeHeaders;
     }
     if (const Message *message = d->encapsulatedMessage()) {
         const ContentPrivate *md = get(message);
-        membersUnchanged = membersUnchanged && md->unchanged;
+        membersUnchanged = membersUnchanged && isAsReadHere(md);
         membersWriteMime = membersWriteMime || md->writesMimeHeaders;
     }
 

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void headerChangedAlone();
     void leafBodyChanged();
     void memberAddedOrRemoved();
+    void memberReadAgain();
     void nothingAddedThatIsNotNeeded();
     void normalizeWritesByTheRules();
     void frozenNodesAsRead_data();
@@ -220,6 +221,24 @@ void EditingTest::memberAddedOrRemoved()
     QVERIFY(written.contains("\n--outer\nContent-Type: text/plain; charset=us-ascii\n\nfirst\n--outer\n"));
     QVERIFY(written.endsWith("<p>html</p>\n--inner--\n--outer--\nepilogue\n"));
     QVERIFY(!written.contains("data.bin"));
+}
+
+void EditingTest::memberReadAgain()
+{
+    // A member given bytes of its own and parsed again is new to its
+    // multipart: it goes out between delimiter lines written anew.
+    auto m = parsed(multipartMessage);
+    Content *first = m->contents().at(0);
+    first->setContent("Content-Type: text/plain\n\nreplaced\n");
+    first->parse();
+    const QByteArray written = saved(*m);
+    QVERIFY2(written.contains("\n--outer\nContent-Type: text/plain\n\nreplaced\n"), written.constData());
+    QVERIFY(!written.contains("first\n"));
+    Message reread;
+    reread.setContent(written);
+    reread.parse();
+    QCOMPARE(reread.contents().size(), 3);
+    QCOMPARE(reread.contents().at(0)->body(), QByteArray("replaced\n"));
 }
 
 void EditingTest::nothingAddedThatIsNotNeeded()
