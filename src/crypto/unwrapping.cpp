@@ -1,0 +1,114 @@
+// Report::unwrappedContent(): the message with its opened encrypted layers
+// replaced by the entities they hold.
+#include <ostrel/content.h>
+#include <ostrel/util.h>
+
+#include "crypto/report_p.h"
+
+namespace Ostrel {
+namespace Crypto {
+namespace Internal {
+
+namespace {
+
+bool isMimeFieldName(const QByteArray &line)
+{
+    const int colon = line.indexOf(':');
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    return colon > 0 && name.startsWith("content-");
+}
+
+// The header fields of @p head whose names do not begin with "Content-",
+// as they stand (continuation lines with their field).
+QByteArray headWithoutMimeFields(const QByteArray &head)
+{
+    QByteArray kept;
+    bool keeping = true;
+    for (const QByteArray &line : head.split('\n')) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (line.at(0) != ' ' && line.at(0) != '\t') {
+            keeping = !isMimeFieldName(line);
+        }
+        if (keeping) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
+bool hasDelimiterLine(const QByteArray &bytes, const QByteArray &boundary)
+{
+    const QByteArray dashes = "--" + boundary;
+    if (bytes.startsWith(dashes)) {
+        return true;
+    }
+    return bytes.contains('\n' + dashes);
+}
+
+// RFC 2046 section 5.1.1: a boundary must not appear in what it encloses.
+// Decrypted text may hold a line that an enclosing boundary would end: that
+// multipart gets a fresh boundary, so that no decrypted line can close it.
+void keepBoundariesApart(Content *replaced, const QByteArray &inner)
+{
+    for (Content *above = replaced->parent(); above; above = above->parent()) {
+        Headers::ContentType *ct = above->contentType(false);
+        if (!ct || !ct->isMultipart() || !hasDelimiterLine(inner, ct->boundary())) {
+            continue;
+        }
+        QByteArray fresh;
+        do {
+            fresh = multiPartBoundary();
+        } while (hasDelimiterLine(inner, fresh));
+        ct->setBoundary(fresh);
+        above->setHead(above->assembleHeaders());
+    }
+}
+
+QVector<const Layer *> openedLayersOfTree(Content *root, const ReportPrivate &report)
+{
+    QVector<const Layer *> opened;
+    for (const Layer &layer : report.layers) {
+        if (layer.node() && layer.node()->topLevel() == root && report.openedEncryption(layer.node())) {
+            opened.append(&layer);
+        }
+    }
+    return opened;
+}
+
+} // namespace
+
+QByteArray unwrappedTree(Content *root, const ReportPrivate &report)
+{
+    const QVector<const Layer *> opened = openedLayersOfTree(root, report);
+    if (opened.isEmpty()) {
+        return root->encodedContent();
+    }
+    // A copy of the tree, read from what the tree writes: the nodes of the
+    // copy stand where the tree's do, and the tree itself is not changed.
+    Message copy;
+    copy.setContent(root->encodedContent());
+    copy.parse();
+    for (const Layer *layer : opened) {
+        const QByteArray inner = unwrappedTree(layer->content().data(), report);
+        if (layer->node() == root) {
+            // At the top only the MIME fields and the body are the entity's.
+            return headWithoutMimeFields(copy.head()) + inner;
+        }
+        Content *target = copy.content(root->indexForContent(layer->node()));
+        if (!target) {
+            continue;
+        }
+        target->clearContents();
+        target->setFrozen(true);
+        target->setContent(inner);
+        target->parse();
+        keepBoundariesApart(target, inner);
+    }
+    return copy.encodedContent();
+}
+
+} // namespace Internal
+} // namespace Crypto
+} // namespace Ostrel
