@@ -347,3 +347,6 @@ done
 printf '%s\n' "$alice" > "$dir/alice.fpr"
 printf '%s\n' "$paula" > "$dir/paula.fpr"
 printf '%s\n' "$eve" > "$dir/eve.fpr"
+
+# The agent forgets the passphrases it was given above: the tests give them.
+gpgconf --homedir "$home" --reload gpg-agent
