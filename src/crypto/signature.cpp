@@ -66,6 +66,9 @@ QStringList Signature::userIds() const
 
 QString Signature::signer() const
 {
+    if (!d->signer.isEmpty()) {
+        return d->signer;
+    }
     return d->userIds.isEmpty() ? QString::fromLatin1(d->fingerprint) : d->userIds.first();
 }
 

@@ -14,6 +14,7 @@ public:
     Signature::Status status = Signature::Error;
     QByteArray fingerprint;
     QStringList userIds;
+    QString signer;
     QDateTime creationTime;
     QString hashAlgorithm;
     bool senderListed = false;

@@ -66,6 +66,32 @@ Signature::Status statusOf(const GpgME::Signature &signature)
     return Signature::Error;
 }
 
+// The CN of an X.509 subject as gpgsm writes it ("...,O=...,CN=Bob Example").
+QString commonNameOf(const QString &subject)
+{
+    for (const QString &part : subject.split(QLatin1Char(','))) {
+        if (part.trimmed().startsWith(QLatin1String("CN="))) {
+            return part.trimmed().mid(3);
+        }
+    }
+    return QString();
+}
+
+// A certificate's subject is a distinguished name, its addresses further
+// user ids: the signer is shown as "CN <address>".
+QString signerOf(const GpgME::Key &key, const QStringList &userIds, const QVector<QByteArray> &addresses)
+{
+    if (key.protocol() != GpgME::CMS || userIds.isEmpty()) {
+        return userIds.isEmpty() ? QString() : userIds.first();
+    }
+    const QString name = commonNameOf(userIds.first());
+    if (addresses.isEmpty()) {
+        return name.isEmpty() ? userIds.first() : name;
+    }
+    const QString address = QString::fromUtf8(addresses.first());
+    return name.isEmpty() ? address : QStringLiteral("%1 <%2>").arg(name, address);
+}
+
 QByteArray upperHex(const char *text)
 {
     return QByteArray(text ? text : "").toUpper();
@@ -90,6 +116,7 @@ void readKey(const GpgME::Key &key, SignaturePrivate &data, QVector<QByteArray> 
             addresses.append(address);
         }
     }
+    data.signer = signerOf(key, data.userIds, addresses);
 }
 
 } // namespace

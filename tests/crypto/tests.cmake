@@ -18,3 +18,9 @@ if(TARGET ostrel_crypto)
             SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
 endif()
+
+if(TARGET ostrel_crypto AND TARGET ostrel-tool)
+    add_test(NAME tools.crypto COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tool.sh $<TARGET_FILE:ostrel-tool>
+                                       ${PROJECT_SOURCE_DIR})
+    set_tests_properties(tools.crypto PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
