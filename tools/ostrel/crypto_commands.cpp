@@ -110,7 +110,12 @@ QJsonObject signatureJson(const Layer &layer, const Signature &signature)
 
 QJsonObject layerJson(const Layer &layer)
 {
+    QJsonArray signatures;
+    for (const Signature &signature : layer.signatures()) {
+        signatures.append(signatureJson(layer, signature));
+    }
     QJsonObject object;
+    object.insert(QStringLiteral("signatures"), signatures);
     object.insert(QStringLiteral("path"), pathOf(layer));
     object.insert(QStringLiteral("kind"), layer.kind() == Layer::Signed ? QStringLiteral("signed")
                                                                         : QStringLiteral("encrypted"));
