@@ -3,6 +3,7 @@
 #include <ostrel/content.h>
 
 #include "crypto/crlflines_p.h"
+#include "crypto/headfields_p.h"
 
 #include <cstring>
 
@@ -90,31 +91,6 @@ void makeLeafSafe(Content *leaf)
     }
 }
 
-bool isMimeField(const QByteArray &line)
-{
-    return line.left(8).toLower() == "content-";
-}
-
-// The fields of @p head whose names begin with "Content-", continuation
-// lines with them.
-QByteArray mimeFieldsOf(const QByteArray &head)
-{
-    QByteArray kept;
-    bool keeping = false;
-    for (const QByteArray &line : head.split('\n')) {
-        if (line.isEmpty()) {
-            continue;
-        }
-        if (line.at(0) != ' ' && line.at(0) != '\t') {
-            keeping = isMimeField(line);
-        }
-        if (keeping) {
-            kept += line + '\n';
-        }
-    }
-    return kept;
-}
-
 } // namespace
 
 QByteArray transportSafeQuotedPrintable(const QByteArray &data)
@@ -180,7 +156,7 @@ QByteArray entityBytes(Content *node)
     QByteArray head = written.left(headEnd);
     const QByteArray body = headEnd < written.size() ? written.mid(headEnd + 1) : QByteArray();
     if (dynamic_cast<Message *>(node)) {
-        head = mimeFieldsOf(head);
+        head = headFields(head, FieldChoice::MimeFields);
     }
     return withCrLfLineEnds(head + '\n' + body);
 }

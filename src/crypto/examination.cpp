@@ -5,6 +5,7 @@
 #include <ostrel/content.h>
 
 #include "crypto/opening_p.h"
+#include "crypto/partpaths_p.h"
 #include "crypto/report_p.h"
 
 namespace Ostrel {
@@ -23,11 +24,6 @@ struct PendingNode {
     bool insideEncryption = false;
     QVector<QByteArray> senders;
 };
-
-QString childPath(const QString &path, int number)
-{
-    return path.isEmpty() ? QString::number(number) : path + QLatin1Char('.') + QString::number(number);
-}
 
 // A message (the top, one encapsulated, a decrypted entity) with a From
 // of its own speaks for what it holds.

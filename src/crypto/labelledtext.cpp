@@ -6,6 +6,7 @@
 #include <ostrel/content.h>
 #include <ostrel/util.h>
 
+#include "crypto/partpaths_p.h"
 #include "crypto/report_p.h"
 
 namespace Ostrel {
@@ -19,11 +20,6 @@ struct PendingPart {
     QString path;
     bool encrypted = false;
 };
-
-QString childPath(const QString &path, int number)
-{
-    return path.isEmpty() ? QString::number(number) : path + QLatin1Char('.') + QString::number(number);
-}
 
 QString labelOf(const PendingPart &part)
 {

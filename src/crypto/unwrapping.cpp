@@ -3,6 +3,7 @@
 #include <ostrel/content.h>
 #include <ostrel/util.h>
 
+#include "crypto/headfields_p.h"
 #include "crypto/report_p.h"
 
 namespace Ostrel {
@@ -10,33 +11,6 @@ namespace Crypto {
 namespace Internal {
 
 namespace {
-
-bool isMimeFieldName(const QByteArray &line)
-{
-    const int colon = line.indexOf(':');
-    const QByteArray name = line.left(colon).trimmed().toLower();
-    return colon > 0 && name.startsWith("content-");
-}
-
-// The header fields of @p head whose names do not begin with "Content-",
-// as they stand (continuation lines with their field).
-QByteArray headWithoutMimeFields(const QByteArray &head)
-{
-    QByteArray kept;
-    bool keeping = true;
-    for (const QByteArray &line : head.split('\n')) {
-        if (line.isEmpty()) {
-            continue;
-        }
-        if (line.at(0) != ' ' && line.at(0) != '\t') {
-            keeping = !isMimeFieldName(line);
-        }
-        if (keeping) {
-            kept += line + '\n';
-        }
-    }
-    return kept;
-}
 
 bool hasDelimiterLine(const QByteArray &bytes, const QByteArray &boundary)
 {
@@ -94,7 +68,7 @@ QByteArray unwrappedTree(Content *root, const ReportPrivate &report)
         const QByteArray inner = unwrappedTree(layer->content().data(), report);
         if (layer->node() == root) {
             // At the top only the MIME fields and the body are the entity's.
-            return headWithoutMimeFields(copy.head()) + inner;
+            return headFields(copy.head(), FieldChoice::OtherFields) + inner;
         }
         Content *target = copy.content(root->indexForContent(layer->node()));
         if (!target) {

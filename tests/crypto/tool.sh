@@ -5,18 +5,9 @@
 set -euo pipefail
 tool=$1
 source_dir=$2
-for needed in gpg gpgsm gpgconf openssl jq; do
-    command -v "$needed" >/dev/null || { echo "$needed is missing: skipped"; exit 77; }
-done
-work=$(mktemp -d /tmp/ostrel-crypto-tool-XXXXXX)
-cleanup() {
-    GNUPGHOME=$work/home gpgconf --kill all 2>/dev/null || true
-    GNUPGHOME=$work/stranger gpgconf --kill all 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-bash "$source_dir/tests/crypto/make-fixtures.sh" "$work"
-export GNUPGHOME=$work/home TZ=UTC LC_ALL=C.UTF-8
+# shellcheck source=fixture-env.sh
+. "$source_dir/tests/crypto/fixture-env.sh" "$source_dir"
+export TZ=UTC LC_ALL=C.UTF-8
 cd "$work"
 
 failures=0

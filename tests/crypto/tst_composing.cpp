@@ -72,6 +72,28 @@ QByteArray lastPartBody(const QByteArray &wire)
     return read.contents().isEmpty() ? read.decodedContent() : read.contents().last()->decodedContent();
 }
 
+// Whether gpg or gpgsm finds the detached signature good over the bytes; its status lines in status.
+bool isGoodSignature(const QString &tool, const QString &home, const QByteArray &signedBytes,
+                     const QByteArray &signature, QByteArray &status)
+{
+    QTemporaryDir scratch;
+    QFile signedFile(scratch.filePath(QStringLiteral("signed")));
+    QFile signatureFile(scratch.filePath(QStringLiteral("signature")));
+    if (!signedFile.open(QIODevice::WriteOnly) || !signatureFile.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    signedFile.write(signedBytes);
+    signedFile.close();
+    signatureFile.write(signature);
+    signatureFile.close();
+    const int exitCode = FixtureHome::run(tool,
+                                          {QStringLiteral("--homedir"), home, QStringLiteral("--batch"),
+                                           QStringLiteral("--status-fd"), QStringLiteral("1"), QStringLiteral("--verify"),
+                                           signatureFile.fileName(), signedFile.fileName()},
+                                          QByteArray(), &status);
+    return exitCode == 0 && status.contains("GOODSIG");
+}
+
 bool isTransportSafe(const QByteArray &bytes)
 {
     for (const QByteArray &line : bytes.split('\n')) {
@@ -153,24 +175,9 @@ void ComposingTest::signs()
     QCOMPARE(Ostrel::Crypto::signedBytes(message->contents().first()), signedPart);
 
     // gpg, gpgsm and openssl find the signature good.
-    QTemporaryDir scratch;
-    QFile signedFile(scratch.filePath(QStringLiteral("signed")));
-    QVERIFY(signedFile.open(QIODevice::WriteOnly));
-    signedFile.write(signedPart);
-    signedFile.close();
-    QFile signatureFile(scratch.filePath(QStringLiteral("signature")));
-    QVERIFY(signatureFile.open(QIODevice::WriteOnly));
-    signatureFile.write(lastPartBody(wire));
-    signatureFile.close();
     QByteArray status;
     const QString tool = openPgp ? QStringLiteral("gpg") : QStringLiteral("gpgsm");
-    QCOMPARE(FixtureHome::run(tool,
-                              {QStringLiteral("--homedir"), gpgHome(), QStringLiteral("--batch"),
-                               QStringLiteral("--status-fd"), QStringLiteral("1"), QStringLiteral("--verify"),
-                               signatureFile.fileName(), signedFile.fileName()},
-                              QByteArray(), &status),
-             0);
-    QVERIFY2(status.contains("GOODSIG"), status.constData());
+    QVERIFY2(isGoodSignature(tool, gpgHome(), signedPart, lastPartBody(wire), status), status.constData());
     if (!openPgp) {
         QByteArray verified;
         QCOMPARE(FixtureHome::run(QStringLiteral("openssl"),
@@ -270,22 +277,11 @@ void ComposingTest::signsAndEncrypts()
                               lastPartBody(wire), &plain),
              0);
     QVERIFY(plain.contains("multipart/signed"));
-    QTemporaryDir scratch;
-    QFile signedFile(scratch.filePath(QStringLiteral("signed")));
-    QVERIFY(signedFile.open(QIODevice::WriteOnly));
     const QByteArray entity = QByteArray("\r\n") + plain; // the head starts the entity
-    signedFile.write(firstPartOf(entity, topParameter(plain, "boundary")));
-    signedFile.close();
-    QFile signatureFile(scratch.filePath(QStringLiteral("signature")));
-    QVERIFY(signatureFile.open(QIODevice::WriteOnly));
-    signatureFile.write(lastPartBody(plain));
-    signatureFile.close();
     QByteArray status;
-    FixtureHome::run(tool,
-                     {QStringLiteral("--homedir"), gpgHome(), QStringLiteral("--batch"), QStringLiteral("--status-fd"),
-                      QStringLiteral("1"), QStringLiteral("--verify"), signatureFile.fileName(), signedFile.fileName()},
-                     QByteArray(), &status);
-    QVERIFY2(status.contains("GOODSIG"), status.constData());
+    QVERIFY2(isGoodSignature(tool, gpgHome(), firstPartOf(entity, topParameter(plain, "boundary")),
+                             lastPartBody(plain), status),
+             status.constData());
 
     // The library: an encrypted layer and a valid signature inside it.
     const std::unique_ptr<Ostrel::Message> read = FixtureHome::parseFrozen(wire);

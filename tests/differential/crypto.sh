@@ -11,18 +11,8 @@ ostrel=$1
 gmime=$2
 source_dir=$3
 [ -n "$gmime" ] && [ -x "$gmime" ] || { echo "GMime 3 is absent: skipped"; exit 77; }
-for needed in gpg gpgsm gpgconf openssl jq; do
-    command -v "$needed" >/dev/null || { echo "$needed is missing: skipped"; exit 77; }
-done
-work=$(mktemp -d /tmp/ostrel-crypto-diff-XXXXXX)
-cleanup() {
-    GNUPGHOME=$work/home gpgconf --kill all 2>/dev/null || true
-    GNUPGHOME=$work/stranger gpgconf --kill all 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-bash "$source_dir/tests/crypto/make-fixtures.sh" "$work"
-export GNUPGHOME=$work/home
+# shellcheck source=../crypto/fixture-env.sh
+. "$source_dir/tests/crypto/fixture-env.sh" "$source_dir"
 
 # Where GMime reads otherwise, and why.
 declare -A reasons=(

@@ -194,6 +194,30 @@ bool engineThere(Protocol protocol)
     return false;
 }
 
+// FILE, -m N, --mbox and --json: what verify and decrypt read.
+void addReadingOptions(CommandLine &commandLine)
+{
+    commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
+    addMessageOptions(commandLine);
+    commandLine.addOption(QCommandLineOption(QStringLiteral("json"), QStringLiteral("Write JSON (docs/ostrel.md).")));
+}
+
+// Reads the message frozen and examines it; -1 when report holds what was
+// found, else the status to exit with.
+int examineInput(const CommandLine &commandLine, std::unique_ptr<Ostrel::Message> &message, Report &report)
+{
+    const int loaded = loadMessage(commandLine, true, message);
+    if (loaded >= 0) {
+        return loaded;
+    }
+    if (!engineThere(Protocol::OpenPGP)) {
+        return ExitFailure;
+    }
+    Ostrel::Crypto::Context context;
+    report = context.examine(message.get());
+    return -1;
+}
+
 const QString gnupgNote = QStringLiteral("Keys come from GnuPG's home (GNUPGHOME, or GnuPG's default); "
                                          "nothing is fetched from a network.");
 
@@ -211,23 +235,17 @@ int runVerify(const QStringList &arguments)
                        "Exit status 0 when there is a signature and every one is valid, 1 when one is\n"
                        "not or there is none, 2 on an error.\n")
             + gnupgNote);
-    commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
-    addMessageOptions(commandLine);
-    commandLine.addOption(QCommandLineOption(QStringLiteral("json"), QStringLiteral("Write JSON (docs/ostrel.md).")));
+    addReadingOptions(commandLine);
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     std::unique_ptr<Ostrel::Message> message;
-    const int loaded = loadMessage(commandLine, true, message);
-    if (loaded >= 0) {
-        return loaded;
+    Report report;
+    const int examined = examineInput(commandLine, message, report);
+    if (examined >= 0) {
+        return examined;
     }
-    if (!engineThere(Protocol::OpenPGP)) {
-        return ExitFailure;
-    }
-    Ostrel::Crypto::Context context;
-    const Report report = context.examine(message.get());
     if (commandLine.isSet(QStringLiteral("json"))) {
         writeJsonDocument(QStringLiteral("ostrel-verify"), reportJson(report));
     } else {
@@ -256,26 +274,20 @@ int runDecrypt(const QStringList &arguments)
                        "they are (exit status 1). With --json: the layers found and the readable text,\n"
                        "each piece marked [encrypted ...] or [unencrypted ...].\n")
             + gnupgNote);
-    commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
-    addMessageOptions(commandLine);
+    addReadingOptions(commandLine);
     commandLine.addOption(QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                              QStringLiteral("Write the message to the file OUT (- for standard output)."),
                                              QStringLiteral("OUT")));
-    commandLine.addOption(QCommandLineOption(QStringLiteral("json"), QStringLiteral("Write JSON (docs/ostrel.md).")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
     }
     std::unique_ptr<Ostrel::Message> message;
-    const int loaded = loadMessage(commandLine, true, message);
-    if (loaded >= 0) {
-        return loaded;
+    Report report;
+    const int examined = examineInput(commandLine, message, report);
+    if (examined >= 0) {
+        return examined;
     }
-    if (!engineThere(Protocol::OpenPGP)) {
-        return ExitFailure;
-    }
-    Ostrel::Crypto::Context context;
-    const Report report = context.examine(message.get());
     const int unopened = reportUnopenedEncryption(report);
     const QByteArray decrypted = report.unwrappedContent();
     const QString output = commandLine.value(QStringLiteral("output"));
