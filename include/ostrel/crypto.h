@@ -59,13 +59,11 @@ OSTREL_CRYPTO_EXPORT int maximumLayerDepth();
  * next one, with every line ended by CR LF (RFC 3156 section 5, RFC 8551
  * section 3.1.1). Returns an empty array for null.
  *
- * The bytes are those the node writes (Content::encodedContent()). For a
- * node that was read and not changed since, that is what was read when
- * the message was frozen before Content::parse() (Content::setFrozen()),
- * as Context::examine() expects; a node that was not frozen writes its
- * head and body as read and its nested delimiter lines anew. Read the
- * signed part's text only after verifying, or freeze: decoding a body
- * that is not frozen keeps it decoded.
+ * The bytes are those the node writes (Content::encodedContent()): for a
+ * node that the program did not change since it was read, the bytes it was
+ * read from, nested delimiter lines and their transport padding included;
+ * decoding its text for reading changes nothing. A frozen node
+ * (Content::setFrozen()) writes them even after the program changed it.
  */
 OSTREL_CRYPTO_EXPORT QByteArray signedBytes(Content *signedPart);
 
@@ -340,9 +338,10 @@ public:
     /**
      * Checks every signature and opens every encrypted layer of
      * \a message, down to maximumLayerDepth() layers, and returns what was
-     * found. Freeze the message before Content::parse() (see
-     * signedBytes()). The message is not changed; the report holds the
-     * decrypted entities.
+     * found. A signed part is checked over the bytes it writes (see
+     * signedBytes()): those it was read from, unless the program changed
+     * it; freeze the message to keep them whatever changes. The message is
+     * not changed; the report holds the decrypted entities.
      */
     Report examine(Message *message);
     /**

@@ -36,8 +36,25 @@ void keepBoundariesApart(Content *replaced, const QByteArray &inner)
             fresh = multiPartBoundary();
         } while (hasDelimiterLine(inner, fresh));
         ct->setBoundary(fresh);
-        above->setHead(above->assembleHeaders());
     }
+}
+
+// Puts @p replacement where @p member stands among the members of
+// @p parent, and deletes @p member: the other members keep their places.
+void replaceMember(Content *parent, Content *member, Content *replacement)
+{
+    const QVector<Content *> members = parent->contents();
+    parent->clearContents(false); // the members are ours until added again
+    for (Content *m : members) {
+        parent->addContent(m == member ? replacement : m);
+    }
+    delete member;
+}
+
+bool isMultipart(Content *node)
+{
+    const Headers::ContentType *ct = node->contentType(false);
+    return ct && ct->isMultipart();
 }
 
 QVector<const Layer *> openedLayersOfTree(Content *root, const ReportPrivate &report)
@@ -65,20 +82,29 @@ QByteArray unwrappedTree(Content *root, const ReportPrivate &report)
     copy.setContent(root->encodedContent());
     copy.parse();
     for (const Layer *layer : opened) {
-        const QByteArray inner = unwrappedTree(layer->content().data(), report);
-        if (layer->node() == root) {
-            // At the top only the MIME fields and the body are the entity's.
-            return headFields(copy.head(), FieldChoice::OtherFields) + inner;
-        }
-        Content *target = copy.content(root->indexForContent(layer->node()));
-        if (!target) {
+        Content *node = copy.content(root->indexForContent(layer->node()));
+        if (!node) {
             continue;
         }
-        target->clearContents();
-        target->setFrozen(true);
-        target->setContent(inner);
-        target->parse();
-        keepBoundariesApart(target, inner);
+        // A message keeps its own headers; only its MIME fields and body are the entity's.
+        QByteArray bytes = unwrappedTree(layer->content().data(), report);
+        if (dynamic_cast<Message *>(node)) {
+            bytes = headFields(node->head(), FieldChoice::OtherFields) + bytes;
+        }
+        // An encapsulated message is replaced with the message/rfc822 part that holds it.
+        while (node->parent() && !isMultipart(node->parent())) {
+            node = node->parent();
+            bytes = node->head() + '\n' + bytes;
+        }
+        if (!node->parent()) {
+            return bytes; // the whole tree was the encrypted layer
+        }
+        auto *replacement = new Content; // owned by the multipart from replaceMember() on
+        replacement->setFrozen(true);
+        replacement->setContent(bytes);
+        replacement->parse();
+        replaceMember(node->parent(), node, replacement);
+        keepBoundariesApart(replacement, bytes);
     }
     return copy.encodedContent();
 }

@@ -117,12 +117,17 @@ void VerificationTest::signedBytesAreTheSignedEntity_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("signedFile");
     QTest::addColumn<bool>("crlf");
+    QTest::addColumn<bool>("frozen");
     for (const bool crlf : {false, true}) {
-        const char *ends = crlf ? "CR LF" : "LF";
-        QTest::addRow("a leaf, %s", ends) << "pgp-signed" << "work/pgp-signed.signed" << crlf;
-        QTest::addRow("a multipart with transport padding, preamble and epilogue, %s", ends)
-            << "pgp-signed-nested" << "work/pgp-signed-nested.signed" << crlf;
-        QTest::addRow("an S/MIME multipart, %s", ends) << "smime-signed-gpgsm" << "work/smime-gpgsm.signed" << crlf;
+        for (const bool frozen : {true, false}) {
+            const char *how = frozen ? "frozen" : "read for the text first";
+            const char *ends = crlf ? "CR LF" : "LF";
+            QTest::addRow("a leaf, %s, %s", ends, how) << "pgp-signed" << "work/pgp-signed.signed" << crlf << frozen;
+            QTest::addRow("a multipart with transport padding, preamble and epilogue, %s, %s", ends, how)
+                << "pgp-signed-nested" << "work/pgp-signed-nested.signed" << crlf << frozen;
+            QTest::addRow("an S/MIME multipart, %s, %s", ends, how)
+                << "smime-signed-gpgsm" << "work/smime-gpgsm.signed" << crlf << frozen;
+        }
     }
 }
 
@@ -131,11 +136,24 @@ void VerificationTest::signedBytesAreTheSignedEntity()
     QFETCH(QString, fixture);
     QFETCH(QString, signedFile);
     QFETCH(bool, crlf);
-    const std::unique_ptr<Ostrel::Message> message = FixtureHome::parseFrozen(m_home.message(fixture, crlf));
+    QFETCH(bool, frozen);
+    std::unique_ptr<Ostrel::Message> message;
+    if (frozen) {
+        message = FixtureHome::parseFrozen(m_home.message(fixture, crlf));
+    } else {
+        // Not frozen, and every text decoded for reading before the check:
+        // what nobody changed is still written as it was read.
+        message.reset(new Ostrel::Message);
+        message->setContent(Ostrel::CRLFtoLF(m_home.message(fixture, crlf)));
+        message->parse();
+        QVERIFY(!message->textContent()->readableText().isEmpty());
+    }
     QCOMPARE(message->contents().size(), 2);
     // Exactly the bytes that gpg and gpgsm signed.
     QCOMPARE(Ostrel::Crypto::signedBytes(message->contents().first()), m_home.file(signedFile));
     QVERIFY(Ostrel::Crypto::signedBytes(nullptr).isEmpty());
+    Context context(m_home.homeDirectory());
+    QCOMPARE(context.examine(message.get()).signatures().first().status(), Signature::Valid);
 }
 
 void VerificationTest::opaqueSignedDataHoldsItsContent()
