@@ -347,6 +347,8 @@ done
 printf '%s\n' "$alice" > "$dir/alice.fpr"
 printf '%s\n' "$paula" > "$dir/paula.fpr"
 printf '%s\n' "$eve" > "$dir/eve.fpr"
+gpgsm --homedir "$home" --batch --with-colons --list-secret-keys bob@example.net 2>/dev/null \
+    | awk -F: '/^fpr/ {print $10; exit}' > "$dir/bob.fpr"
 
 # The agent forgets the passphrases it was given above: the tests give them.
 gpgconf --homedir "$home" --reload gpg-agent

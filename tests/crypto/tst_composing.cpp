@@ -132,6 +132,11 @@ private Q_SLOTS:
 
 private:
     QString gpgHome() const { return m_home.homeDirectory(); }
+    // "fpr:alice" names alice's key by its fingerprint; anything else is an address.
+    QString keyName(const QString &name) const
+    {
+        return name.startsWith(QLatin1String("fpr:")) ? QString::fromLatin1(m_home.fingerprint(name.mid(4))) : name;
+    }
     FixtureHome m_home;
 };
 
@@ -140,9 +145,9 @@ void ComposingTest::signs_data()
     QTest::addColumn<Protocol>("protocol");
     QTest::addColumn<QString>("signer");
     QTest::addColumn<bool>("withAttachment");
-    QTest::newRow("OpenPGP by fingerprint, text") << Protocol::OpenPGP << QString() << false;
+    QTest::newRow("OpenPGP by fingerprint, text") << Protocol::OpenPGP << "fpr:alice" << false;
     QTest::newRow("OpenPGP by address, with an attachment") << Protocol::OpenPGP << "alice@example.org" << true;
-    QTest::newRow("S/MIME by address, text") << Protocol::SMime << "bob@example.net" << false;
+    QTest::newRow("S/MIME by fingerprint, text") << Protocol::SMime << "fpr:bob" << false;
     QTest::newRow("S/MIME by address, with an attachment") << Protocol::SMime << "bob@example.net" << true;
 }
 
@@ -151,9 +156,8 @@ void ComposingTest::signs()
     QFETCH(Protocol, protocol);
     QFETCH(QString, signer);
     QFETCH(bool, withAttachment);
-    if (signer.isEmpty()) {
-        signer = QString::fromLatin1(m_home.fingerprint(QStringLiteral("alice")));
-    }
+    signer = keyName(signer);
+    QVERIFY(!signer.isEmpty());
     std::unique_ptr<Ostrel::Message> message = composedMessage(withAttachment);
     Context context(gpgHome());
     QVERIFY2(context.sign(message.get(), {signer}, protocol), qPrintable(context.errorString()));
@@ -203,14 +207,17 @@ void ComposingTest::encrypts_data()
 {
     QTest::addColumn<Protocol>("protocol");
     QTest::addColumn<QString>("recipient");
-    QTest::newRow("OpenPGP") << Protocol::OpenPGP << "alice@example.org";
-    QTest::newRow("S/MIME") << Protocol::SMime << "bob@example.net";
+    QTest::newRow("OpenPGP by address") << Protocol::OpenPGP << "alice@example.org";
+    QTest::newRow("OpenPGP by fingerprint") << Protocol::OpenPGP << "fpr:alice";
+    QTest::newRow("S/MIME by address") << Protocol::SMime << "bob@example.net";
+    QTest::newRow("S/MIME by fingerprint") << Protocol::SMime << "fpr:bob";
 }
 
 void ComposingTest::encrypts()
 {
     QFETCH(Protocol, protocol);
     QFETCH(QString, recipient);
+    recipient = keyName(recipient);
     std::unique_ptr<Ostrel::Message> message = composedMessage(true);
     Context context(gpgHome());
     QVERIFY2(context.encrypt(message.get(), {recipient}, protocol), qPrintable(context.errorString()));
@@ -252,13 +259,13 @@ void ComposingTest::encrypts()
 void ComposingTest::signsAndEncrypts_data()
 {
     encrypts_data();
-    QTest::addColumn<QString>("signer");
 }
 
 void ComposingTest::signsAndEncrypts()
 {
     QFETCH(Protocol, protocol);
     QFETCH(QString, recipient);
+    recipient = keyName(recipient);
     const QString signer = protocol == Protocol::OpenPGP ? QStringLiteral("alice@example.org")
                                                          : QStringLiteral("bob@example.net");
     std::unique_ptr<Ostrel::Message> message = composedMessage(false);
