@@ -128,9 +128,14 @@ QByteArray transportSafeQuotedPrintable(const QByteArray &data)
     return out;
 }
 
+namespace {
+
+// Every leaf below @p node that a transport could change is re-encoded;
+// frozen nodes and signed entities are left as they are.
 void makeTransportSafe(Content *node)
 {
-    if (node->isFrozen()) {
+    const Headers::ContentType *ct = node->contentType(false);
+    if (node->isFrozen() || (ct && ct->isMimeType("multipart/signed"))) {
         return;
     }
     const QVector<Content *> children = node->contents();
@@ -143,7 +148,8 @@ void makeTransportSafe(Content *node)
     }
 }
 
-QByteArray entityBytes(Content *node)
+// The entity of @p node as it writes it, "\n" line ends.
+QByteArray writtenEntity(Content *node)
 {
     const QByteArray written = node->encodedContent(false);
     int headEnd = -1; // where the empty line after the head starts
@@ -158,7 +164,21 @@ QByteArray entityBytes(Content *node)
     if (dynamic_cast<Message *>(node)) {
         head = headFields(head, FieldChoice::MimeFields);
     }
-    return withCrLfLineEnds(head + '\n' + body);
+    return head + '\n' + body;
+}
+
+} // namespace
+
+QByteArray canonicalEntity(Content *node)
+{
+    // A copy read from what the node writes: what nobody changes in it is
+    // written as read, and the node stays as it is whatever follows.
+    Content copy;
+    copy.setContent(writtenEntity(node));
+    copy.parse();
+    makeTransportSafe(&copy);
+    copy.assemble();
+    return withCrLfLineEnds(copy.encodedContent(false));
 }
 
 } // namespace Internal

@@ -14,19 +14,15 @@ namespace Crypto {
 namespace Internal {
 
 /**
- * Gives every leaf below @p node (itself too) whose wire form a transport
- * could change a transfer encoding that keeps it: quoted-printable for
- * text, base64 for other data. Frozen nodes are left as they are: they
- * are written as read.
+ * The entity that @p node stands for, in the form in which it is signed
+ * or encrypted: for a message only its MIME header fields ("Content-"),
+ * for a part all of its head, and the body, as the node writes them; every
+ * leaf whose wire form a transport could change given a transfer encoding
+ * that keeps it (quoted-printable for text, base64 for other data); CR LF
+ * line ends. What lies inside a multipart/signed stays as it is, its
+ * signature depends on it. The node itself is not changed.
  */
-void makeTransportSafe(Content *node);
-
-/**
- * The entity that @p node stands for, as it writes it, CR LF line ends:
- * for a message only its MIME header fields ("Content-"), for a part all
- * of its head, and the body.
- */
-QByteArray entityBytes(Content *node);
+QByteArray canonicalEntity(Content *node);
 
 // Quoted-printable (RFC 2045 section 6.7) that no transport changes: lines
 // of at most 76 characters, no white space at a line end, no "From " or

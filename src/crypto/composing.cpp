@@ -238,9 +238,8 @@ bool prepareSignature(Content *node, const QStringList &signers, Protocol protoc
     if (!context || !chooseKeys(*context, signers, KeyUse::Signing, keys, error)) {
         return false;
     }
-    makeTransportSafe(node);
     node->assemble();
-    canonical = entityBytes(node);
+    canonical = canonicalEntity(node);
     return makeSignature(*context, keys, canonical, protocol, made, error);
 }
 
@@ -279,10 +278,9 @@ bool encryptNode(Content *node, const QStringList &recipients, Protocol protocol
     if (!node || !encryptionKeys(recipients, protocol, settings, keys, error)) {
         return false;
     }
-    makeTransportSafe(node);
     node->assemble();
     QByteArray cipherText;
-    if (!prepareCipherText(entityBytes(node), keys, protocol, settings, cipherText, error)) {
+    if (!prepareCipherText(canonicalEntity(node), keys, protocol, settings, cipherText, error)) {
         return false;
     }
     installEncrypted(node, cipherText, protocol);
@@ -304,7 +302,7 @@ bool signAndEncryptNode(Content *node, const QStringList &signers, const QString
     Content signedEntity;
     installSigned(&signedEntity, canonical, made, protocol);
     QByteArray cipherText;
-    if (!prepareCipherText(entityBytes(&signedEntity), keys, protocol, settings, cipherText, error)) {
+    if (!prepareCipherText(canonicalEntity(&signedEntity), keys, protocol, settings, cipherText, error)) {
         return false;
     }
     installEncrypted(node, cipherText, protocol);

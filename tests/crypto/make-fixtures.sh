@@ -59,6 +59,7 @@ frank=$(fpr_of "$home" frank@example.org)
 gs --passphrase '' --quick-gen-key 'Dave Stranger <dave@example.com>' ed25519 sign never
 gs --passphrase '' --quick-add-key "$(fpr_of "$stranger" dave@example.com)" cv25519 encr never
 gs --passphrase '' --quick-gen-key 'Grace Untrusted <grace@example.com>' ed25519 sign never
+gs --passphrase '' --quick-add-key "$(fpr_of "$stranger" grace@example.com)" cv25519 encr never
 gs --export grace@example.com | g --import
 
 # S/MIME: a CA and bob's certificate made with openssl, the CA marked
