@@ -25,11 +25,11 @@ public:
 
 namespace {
 
-Layer openOne(Content *node, Internal::LayerShape::Form wanted1, Internal::LayerShape::Form wanted2,
-              const Internal::EngineSettings &settings, Layer::Kind kind)
+// The layer @p node, opened only when it is of the kind @p kind.
+Layer openOne(Content *node, Layer::Kind kind, const Internal::EngineSettings &settings)
 {
     const Internal::LayerShape shape = Internal::layerShapeOf(node);
-    if (shape.form != wanted1 && shape.form != wanted2) {
+    if (!shape.isLayer() || Internal::layerKindOf(node, shape) != kind) {
         LayerPrivate layer;
         layer.node = node;
         layer.kind = kind;
@@ -39,9 +39,7 @@ Layer openOne(Content *node, Internal::LayerShape::Form wanted1, Internal::Layer
         return LayerPrivate::make(layer);
     }
     LayerPrivate layer = Internal::openLayer(node, shape, settings, Internal::sendersAbove(node));
-    if (node) {
-        layer.index = node->index();
-    }
+    layer.index = node->index();
     return LayerPrivate::make(layer);
 }
 
@@ -82,14 +80,12 @@ Report Context::examine(Message *message)
 
 Layer Context::verify(Content *node)
 {
-    return openOne(node, Internal::LayerShape::MultipartSigned, Internal::LayerShape::Pkcs7Mime, d->settings,
-                   Layer::Signed);
+    return openOne(node, Layer::Signed, d->settings);
 }
 
 Layer Context::decrypt(Content *node)
 {
-    return openOne(node, Internal::LayerShape::MultipartEncrypted, Internal::LayerShape::Pkcs7Mime, d->settings,
-                   Layer::Encrypted);
+    return openOne(node, Layer::Encrypted, d->settings);
 }
 
 bool Context::sign(Content *node, const QStringList &signers, Protocol protocol)

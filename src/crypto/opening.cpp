@@ -144,19 +144,30 @@ LayerPrivate decryptBytes(LayerPrivate layer, const QByteArray &cipherText, cons
 
 // RFC 8551 section 3.2.2: smime-type says what the CMS data is; where it
 // is missing, the data says it itself.
+QByteArray smimeTypeOf(Content *node, const QByteArray &der)
+{
+    const Headers::ContentType *ct = node->contentType(false);
+    const QByteArray smimeType = ct->parameter(QStringLiteral("smime-type")).toLatin1().toLower().trimmed();
+    if (!smimeType.isEmpty()) {
+        return smimeType;
+    }
+    GpgME::Data data = dataReading(der);
+    const GpgME::Data::Type type = data.type();
+    return type == GpgME::Data::CMSSigned ? "signed-data"
+        : type == GpgME::Data::CMSEncrypted ? "enveloped-data"
+                                            : QByteArray();
+}
+
+bool isEnvelopedType(const QByteArray &smimeType)
+{
+    return smimeType == "enveloped-data" || smimeType == "authenveloped-data";
+}
+
 LayerPrivate openPkcs7(Content *node, const EngineSettings &settings, const QVector<QByteArray> &senders)
 {
     const QByteArray der = node->decodedContent();
-    const Headers::ContentType *ct = node->contentType(false);
-    QByteArray smimeType = ct->parameter(QStringLiteral("smime-type")).toLatin1().toLower().trimmed();
-    if (smimeType.isEmpty()) {
-        GpgME::Data data = dataReading(der);
-        const GpgME::Data::Type type = data.type();
-        smimeType = type == GpgME::Data::CMSSigned ? "signed-data"
-            : type == GpgME::Data::CMSEncrypted  ? "enveloped-data"
-                                                  : QByteArray();
-    }
-    if (smimeType == "enveloped-data" || smimeType == "authenveloped-data") {
+    const QByteArray smimeType = smimeTypeOf(node, der);
+    if (isEnvelopedType(smimeType)) {
         return decryptBytes(layerOf(node, Layer::Encrypted, Protocol::SMime), der, settings, senders);
     }
     if (smimeType != "signed-data") {
@@ -183,6 +194,18 @@ LayerPrivate openPkcs7(Content *node, const EngineSettings &settings, const QVec
 }
 
 } // namespace
+
+Layer::Kind layerKindOf(Content *node, const LayerShape &shape)
+{
+    switch (shape.form) {
+    case LayerShape::MultipartEncrypted:
+        return Layer::Encrypted;
+    case LayerShape::Pkcs7Mime:
+        return isEnvelopedType(smimeTypeOf(node, node->decodedContent())) ? Layer::Encrypted : Layer::Signed;
+    default:
+        return Layer::Signed;
+    }
+}
 
 QVector<QByteArray> senderAddresses(Message *message)
 {

@@ -20,6 +20,10 @@ namespace Internal {
 LayerPrivate openLayer(Content *node, const LayerShape &shape, const EngineSettings &settings,
                        const QVector<QByteArray> &senders);
 
+// Whether the layer @p node of the shape @p shape signs or encrypts, told
+// without opening it.
+Layer::Kind layerKindOf(Content *node, const LayerShape &shape);
+
 // The addresses of the From header of @p message, in lower case.
 QVector<QByteArray> senderAddresses(Message *message);
 

@@ -162,6 +162,11 @@ void DecryptionTest::unknownRecipientIsAResult()
     QVERIFY(!layer.errorString().isEmpty());
     QVERIFY(!layer.content());
     QCOMPARE(layer.recipients().size(), 1);
+    // Enveloped data is decrypted, not checked for a signature.
+    const std::unique_ptr<Ostrel::Message> enveloped =
+        FixtureHome::parseFrozen(m_home.message(QStringLiteral("smime-encrypted-gpgsm")));
+    QCOMPARE(context.verify(enveloped.get()).outcome(), Layer::NotSupported);
+    QCOMPARE(context.decrypt(enveloped.get()).outcome(), Layer::Done);
 }
 
 void DecryptionTest::brokenCipherTextIsAResult()

@@ -195,6 +195,11 @@ void VerificationTest::nodesOfOtherKindsAreNotSupported()
     QCOMPARE(context.verify(text).outcome(), Layer::NotSupported);
     QCOMPARE(context.decrypt(message.get()).outcome(), Layer::NotSupported);
     QCOMPARE(context.verify(nullptr).outcome(), Layer::NotSupported);
+    // S/MIME signed-data is checked, not decrypted.
+    const std::unique_ptr<Ostrel::Message> opaque =
+        FixtureHome::parseFrozen(m_home.message(QStringLiteral("smime-opaque-openssl")));
+    QCOMPARE(context.decrypt(opaque.get()).outcome(), Layer::NotSupported);
+    QCOMPARE(context.verify(opaque.get()).outcome(), Layer::Done);
     // A multipart/signed without its signature is a result, not a crash.
     const std::unique_ptr<Ostrel::Message> broken = FixtureHome::parseFrozen(
         "Content-Type: multipart/signed; protocol=\"application/pgp-signature\"; boundary=b\n\n"
