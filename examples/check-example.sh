@@ -35,6 +35,22 @@ without() { # without FILE NAME...: the message, LF line ends, without the head'
 }
 
 case $name in
+verify)
+    # A throwaway GnuPG home with messages that gpg signed and encrypted.
+    bash "$examples/../tests/crypto/make-fixtures.sh" "$work/crypto" >/dev/null
+    trap 'GNUPGHOME=$work/crypto/home gpgconf --kill all; GNUPGHOME=$work/crypto/stranger gpgconf --kill all; rm -rf "$work"' EXIT
+    GNUPGHOME=$work/crypto/home "$bin/example-verify" "$work/crypto/pgp-signed.eml" >"$work/out.txt" \
+        || fail "the signature is not valid"
+    expect "$work/out.txt" "0: valid, Alice Example <alice@example.org>, "
+    expect "$work/out.txt" "[unencrypted part 1]"
+    status=0
+    GNUPGHOME=$work/crypto/home "$bin/example-verify" "$work/crypto/pgp-signed-tampered.eml" >"$work/bad.txt" || status=$?
+    [ "$status" = 1 ] || fail "a tampered message verifies"
+    expect "$work/bad.txt" "0: bad, "
+    GNUPGHOME=$work/crypto/home "$bin/example-verify" "$work/crypto/pgp-signed-inside-encrypted.eml" >"$work/enc.txt" \
+        || fail "the signature inside the encryption is not valid"
+    expect "$work/enc.txt" "[encrypted part 1]"
+    ;;
 summary)
     summary "$examples/welcome.eml" "$work/out.txt"
     expect "$work/out.txt" "Subject: Willkommen bei Ostrel – schöne Grüße aus Köln"

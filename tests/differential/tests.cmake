@@ -31,3 +31,17 @@ else()
     add_test(NAME differential COMMAND ${CMAKE_COMMAND} -E echo "python3 is absent: skipped")
     set_tests_properties(differential PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
 endif()
+
+# Signed and encrypted mail: Ostrel's verdicts beside GMime's and those of
+# gpg, gpgsm and openssl, on the fixtures of tests/crypto (crypto.sh).
+if(TARGET ostrel_crypto AND TARGET ostrel-tool)
+    set(_gmime_crypto "")
+    if(GMIME3_FOUND)
+        add_executable(differential_gmime_crypto ${_differential}/gmime_crypto.c)
+        target_link_libraries(differential_gmime_crypto PRIVATE PkgConfig::GMIME3)
+        set(_gmime_crypto $<TARGET_FILE:differential_gmime_crypto>)
+    endif()
+    add_test(NAME differential.crypto
+             COMMAND bash ${_differential}/crypto.sh $<TARGET_FILE:ostrel-tool> "${_gmime_crypto}" ${PROJECT_SOURCE_DIR})
+    set_tests_properties(differential.crypto PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -82,6 +82,11 @@ QString CommandLine::value(const QString &option) const
     return m_parser.value(option);
 }
 
+QStringList CommandLine::values(const QString &option) const
+{
+    return m_parser.values(option);
+}
+
 QStringList CommandLine::positional() const
 {
     return m_parser.positionalArguments();

@@ -2,36 +2,14 @@
 
 #include "commandline.h"
 #include "commands.h"
+#include "filewriting.h"
 #include "inputfile.h"
-#include "localfiles.h"
-#include "localnames.h"
 #include "output.h"
 #include "partselection.h"
 
 #include <ostrel/content.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace OstrelTool {
-
-namespace {
-
-// A new or regular file is replaced at once, never left half written; a
-// device, a pipe or a link is written into, since replacing it would put a
-// regular file in its place.
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QByteArray path = localNameOf(name);
-    if (isLinkOrSpecial(path) ? writeIntoFile(path, bytes) : replaceFile(path, bytes)) {
-        return true;
-    }
-    reportError(QStringLiteral("cannot write '%1': %2")
-                    .arg(displayName(name), QString::fromLocal8Bit(std::strerror(errno))));
-    return false;
-}
-
-} // namespace
 
 int runExtract(const QStringList &arguments)
 {

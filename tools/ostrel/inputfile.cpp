@@ -150,6 +150,15 @@ int loadInputMessage(const CommandLine &commandLine, InputMessage &input)
     return status;
 }
 
+std::unique_ptr<Ostrel::Message> parseFrozenMessage(const QByteArray &bytes)
+{
+    std::unique_ptr<Ostrel::Message> message(new Ostrel::Message);
+    message->setFrozen(true);
+    message->setContent(bytes);
+    message->parse();
+    return message;
+}
+
 std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &bytes)
 {
     std::unique_ptr<Ostrel::Message> message(new Ostrel::Message);

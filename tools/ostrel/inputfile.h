@@ -54,6 +54,9 @@ int loadInputMessage(const CommandLine &commandLine, InputMessage &message);
 
 // A parsed message tree of the bytes (LF line ends).
 std::unique_ptr<Ostrel::Message> parseMessage(const QByteArray &bytes);
+// The same, frozen before parsing: every node keeps the bytes it was read
+// from, as checking a signature over them needs.
+std::unique_ptr<Ostrel::Message> parseFrozenMessage(const QByteArray &bytes);
 
 } // namespace OstrelTool
 

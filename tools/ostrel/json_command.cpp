@@ -7,6 +7,7 @@
 #include "jsonexport.h"
 #include "jsonwriter.h"
 #include "output.h"
+#include "verificationhook.h"
 
 #include <ostrel/content.h>
 
@@ -36,9 +37,18 @@ int runJson(const QStringList &arguments)
     commandLine.addPositional(QStringLiteral("FILE"), QStringLiteral("The message, or - for standard input."));
     addMessageOptions(commandLine);
     commandLine.addOption(QCommandLineOption(QStringLiteral("compact"), QStringLiteral("Write the JSON on one line.")));
+    commandLine.addOption(QCommandLineOption(
+        QStringLiteral("verify"),
+        QStringLiteral("Check the signatures and open the encrypted parts, and add what was found as\n"
+                       "\"verification\" (as 'ostrel verify --json' writes it).")));
     const int status = commandLine.parse(arguments, 1, 1);
     if (status >= 0) {
         return status;
+    }
+    const bool verify = commandLine.isSet(QStringLiteral("verify"));
+    if (verify && !verificationWriter()) {
+        reportError(QStringLiteral("--verify is not available: this ostrel was built without the crypto library"));
+        return ExitFailure;
     }
     InputMessage input;
     const int loaded = loadInputMessage(commandLine, input);
@@ -49,7 +59,8 @@ int runJson(const QStringList &arguments)
     std::unique_ptr<Ostrel::Message> message;
     {
         DiagnosticCapture capture;
-        message = parseMessage(input.bytes);
+        // Checking a signature needs the bytes as read: the tree is frozen first.
+        message = verify ? parseFrozenMessage(input.bytes) : parseMessage(input.bytes);
         // A header's value is read when it is first asked for: ask for
         // every one now, so that what reading it says is captured.
         readEveryHeader(message.get());
@@ -57,7 +68,15 @@ int runJson(const QStringList &arguments)
     }
     const bool compact = commandLine.isSet(QStringLiteral("compact"));
     JsonWriter writer(&writeOutputBytes, compact ? JsonWriter::Layout::Compact : JsonWriter::Layout::Indented);
-    writeMessageJson(message.get(), diagnostics, writer, input.mailboxDefects);
+    if (!verify) {
+        writeMessageJson(message.get(), diagnostics, writer, input.mailboxDefects);
+        return ExitSuccess;
+    }
+    Ostrel::Message *read = message.get();
+    writeMessageJson(read, diagnostics, writer, input.mailboxDefects, [read](JsonWriter &members) {
+        members.writeName(QStringLiteral("verification"));
+        verificationWriter()(read, members);
+    });
     return ExitSuccess;
 }
 

@@ -312,7 +312,7 @@ int jsonFormatVersion()
 }
 
 void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWriter &writer,
-                      const QVector<Defect> &fromMailbox)
+                      const QVector<Defect> &fromMailbox, const std::function<void(JsonWriter &writer)> &extraMembers)
 {
     // The members in alphabetical order, as in version 1 from its start.
     writer.beginObject();
@@ -326,6 +326,9 @@ void writeMessageJson(Message *message, const QStringList &diagnostics, JsonWrit
     writer.beginArray();
     visitParts(message, [&](const PartEntry &entry) { writer.writeValue(partToJson(entry, fromMailbox)); });
     writer.endArray();
+    if (extraMembers) {
+        extraMembers(writer);
+    }
     writer.writeName(QStringLiteral("version"));
     writer.writeValue(jsonFormatVersion());
     writer.endObject();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace Ostrel {
 class Message;
 }
@@ -24,9 +26,12 @@ int jsonFormatVersion();
  * library wrote while reading it. The whole message has the defects
  * that the mailbox it came from found as well (see messageDefects()). The parts are written one at a time, so
  * that memory stays in proportion to the largest part, not to the document.
+ * extraMembers, when set, writes members of its own after "parts" (names
+ * that sort between "parts" and "version").
  */
 void writeMessageJson(Ostrel::Message *message, const QStringList &diagnostics, JsonWriter &writer,
-                      const QVector<Ostrel::Defect> &fromMailbox = {});
+                      const QVector<Ostrel::Defect> &fromMailbox = {},
+                      const std::function<void(JsonWriter &writer)> &extraMembers = nullptr);
 
 } // namespace OstrelTool
 

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "commands.h"
+#include "cryptocommands.h"
 #include "diagnostics.h"
 #include "localnames.h"
 #include "output.h"
@@ -27,6 +28,10 @@ const QVector<CommandEntry> &commandTable()
         {"json", "the whole message as JSON", runJson, OutputMode::HeldUntilDone},
         {"lint", "what is wrong with the message, one line per defect", runLint, OutputMode::HeldUntilDone},
         {"scan", "one line per message of mbox files, Maildir folders and files", runScan, OutputMode::Streamed},
+        {"verify", "check the signatures of a signed message", runVerify, OutputMode::HeldUntilDone},
+        {"decrypt", "the message with its encrypted parts decrypted", runDecrypt, OutputMode::HeldUntilDone},
+        {"sign", "the message signed (OpenPGP, or S/MIME with --smime)", runSign, OutputMode::WrittenAtOnce},
+        {"encrypt", "the message encrypted (OpenPGP, or S/MIME with --smime)", runEncrypt, OutputMode::WrittenAtOnce},
     };
     return table;
 }
@@ -144,6 +149,7 @@ int runApplication(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
     QCoreApplication::setApplicationVersion(QLatin1String(OSTREL_TOOL_VERSION));
     installDiagnosticsHandler();
+    installCryptoHooks();
     const int status = runTool(arguments);
     return flushOutput() ? status : ExitFailure;
 }

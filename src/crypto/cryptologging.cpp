@@ -1,0 +1,3 @@
+#include "crypto/cryptologging_p.h"
+
+Q_LOGGING_CATEGORY(ostrelCryptoLog, "ostrel.crypto", QtInfoMsg)
