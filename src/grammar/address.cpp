@@ -310,11 +310,60 @@ bool parseObsRoute(const char *&scursor, const char *const send, QStringList &re
     }
 }
 
+namespace {
+
+// The end of a run of ASCII atext and dots, as dot-atom-text is written.
+const char *dotAtomTextEnd(const char *p, const char *const end)
+{
+    while (p != end && (*p == '.' || isAtomChar(static_cast<unsigned char>(*p)))) {
+        ++p;
+    }
+    return p;
+}
+
+// The form nearly every address takes: dot-atom-text "@" dot-atom-text of
+// ASCII, ended by ">", ",", ";" or the end, with nothing for the full
+// reading below to join, decode or find fault with. It reads to the same
+// strings.
+bool parsePlainAddrSpec(const char *&scursor, const char *const send, Types::AddrSpec &result)
+{
+    const char *const localEnd = dotAtomTextEnd(scursor, send);
+    if (localEnd == scursor || localEnd == send || *localEnd != '@') {
+        return false;
+    }
+    const char *const domainStart = localEnd + 1;
+    const char *const domainEnd = dotAtomTextEnd(domainStart, send);
+    if (domainEnd == domainStart || *domainStart == '.'
+        || (domainEnd != send && *domainEnd != '>' && *domainEnd != ',' && *domainEnd != ';')) {
+        return false;
+    }
+    // The full reading ends a domain at an empty label ("a..b").
+    for (const char *p = domainStart + 1; p < domainEnd; ++p) {
+        if (p[0] == '.' && p[-1] == '.') {
+            return false;
+        }
+    }
+    result.local = QString::fromLatin1(scursor, int(localEnd - scursor));
+    result.domain = QString::fromLatin1(domainStart, int(domainEnd - domainStart));
+    scursor = domainEnd;
+    return true;
+}
+
+} // namespace
+
 // addr-spec = local-part "@" domain   (RFC 5322 section 3.4.1)
 // An empty local part is read too ("@host").
 bool parseAddrSpec(const char *&scursor, const char *const send, Types::AddrSpec &result, bool isCRLF)
 {
     const EncodedWordScanScope scope(send);
+    {
+        const char *cursor = scursor;
+        eatCFWS(cursor, send, isCRLF);
+        if (parsePlainAddrSpec(cursor, send, result)) {
+            scursor = cursor;
+            return true;
+        }
+    }
     QString local;
     int words = 0;
     if (!parseLocalPart(scursor, send, local, isCRLF, words)) {

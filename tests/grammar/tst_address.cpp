@@ -154,6 +154,18 @@ void AddressTest::addrSpec_data()
                                                  << QByteArray();
     QTest::newRow("UTF-8 in a quoted local part") << QByteArray("\"j\xc3\xb6 e\"@host") << true
                                                   << QStringLiteral("jö e") << QStringLiteral("host") << QByteArray();
+    // The plain form, and what looks like it but is read otherwise.
+    QTest::newRow("a plain address before an angle bracket") << QByteArray("a.b@c.example>") << true
+                                                              << QStringLiteral("a.b") << QStringLiteral("c.example")
+                                                              << QByteArray(">");
+    QTest::newRow("an empty label ends the domain") << QByteArray("a@b..c,") << true << QStringLiteral("a")
+                                                    << QStringLiteral("b.") << QByteArray(".c,");
+    QTest::newRow("a trailing dot stays in the domain") << QByteArray("a@host.;") << true << QStringLiteral("a")
+                                                        << QStringLiteral("host.") << QByteArray(";");
+    QTest::newRow("a dot after the at sign") << QByteArray("a@.host") << false << QString() << QString()
+                                             << QByteArray();
+    QTest::newRow("white space before a dot of the domain") << QByteArray("a@b .c") << true << QStringLiteral("a")
+                                                            << QStringLiteral("b.c") << QByteArray();
 }
 
 void AddressTest::addrSpec()
