@@ -264,9 +264,40 @@ bool Mailbox::hasAddress() const
 // with its domain unchanged (RFC 6532 section 3.2): the header then needs a
 // way that carries UTF-8 (SMTPUTF8, RFC 6531, or a message/global body),
 // and nothing of the address is lost or rewritten.
+namespace {
+
+// Whether @p text is ASCII atext and dots only: as a local part it needs
+// no quotes, as a domain no IDNA form.
+bool isAsciiAtomText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u != '.' && (u >= 0x80 || !isAtomChar(static_cast<unsigned char>(u)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray Mailbox::address() const
 {
     const AddrSpec &spec = d->addrSpec;
+    // Nearly every address: written as it was read, in one array.
+    if (!spec.local.isEmpty() && !spec.domain.isEmpty() && isAsciiAtomText(spec.local)
+        && isAsciiAtomText(spec.domain) && readsAsDotAtom(spec.domain)) {
+        QByteArray address(spec.local.size() + 1 + spec.domain.size(), Qt::Uninitialized);
+        char *out = address.data();
+        for (const QChar c : spec.local) {
+            *out++ = char(c.unicode());
+        }
+        *out++ = '@';
+        for (const QChar c : spec.domain) {
+            *out++ = char(c.unicode());
+        }
+        return address;
+    }
     const QString domain = isUsAscii(spec.local) ? asciiDomain(spec.domain) : spec.domain;
     return Types::asString(spec, domain).toUtf8();
 }
