@@ -36,13 +36,17 @@ int scanForBytes(const char *bytes, int size, int from, const char *needle, int 
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The candidates of 32 positions: those where the first and the last byte
-// of the needle stand.
-__attribute__((target("avx2"))) inline quint32 pairsAvx2(const char *at, int length, __m256i first, __m256i last)
+// The candidates of 32 positions: those where the first, the second and
+// the last byte of the needle stand (in text, "b", "e" and a space five
+// bytes on are much rarer together than any two of them).
+__attribute__((target("avx2"))) inline quint32 candidatesAvx2(const char *at, int length, __m256i first,
+                                                             __m256i second, __m256i last)
 {
     const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+    const __m256i nexts = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + 1));
     const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + length - 1));
-    return quint32(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last))));
+    const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last));
+    return quint32(_mm256_movemask_epi8(_mm256_and_si256(both, _mm256_cmpeq_epi8(nexts, second))));
 }
 
 // Sixty-four positions a step; returns the match, or -1 with @p at moved
@@ -50,6 +54,7 @@ __attribute__((target("avx2"))) inline quint32 pairsAvx2(const char *at, int len
 __attribute__((target("avx2"))) int searchAvx2(const char *bytes, int size, int &from, const char *needle, int length)
 {
     const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i second = _mm256_set1_epi8(needle[1]);
     const __m256i last = _mm256_set1_epi8(needle[length - 1]);
     if (size - from < 64 + length - 1) {
         return -1;
@@ -57,8 +62,8 @@ __attribute__((target("avx2"))) int searchAvx2(const char *bytes, int size, int 
     const char *p = bytes + from;
     const char *const stop = bytes + size - (64 + length - 1); // the last step's start
     for (; p <= stop; p += 64) {
-        const quint32 low = pairsAvx2(p, length, first, last);
-        const quint32 high = pairsAvx2(p + 32, length, first, last);
+        const quint32 low = candidatesAvx2(p, length, first, second, last);
+        const quint32 high = candidatesAvx2(p + 32, length, first, second, last);
         if ((low | high) == 0) {
             continue;
         }
