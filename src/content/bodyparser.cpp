@@ -175,8 +175,8 @@ Delimiter EntityReader::readBody(Content *q, int bodyStart, int depth)
         end = readEncapsulatedMessage(q, bodyStart, depth);
     } else {
         end = readLeaf(q, bodyStart);
-        if (kind == Headers::MediaKind::Text && !findUuencodedFiles(q)) {
-            findYencFiles(q);
+        if (kind == Headers::MediaKind::Text) {
+            findEncodedFiles(q);
         }
     }
     return end;

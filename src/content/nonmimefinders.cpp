@@ -159,11 +159,16 @@ QByteArray subjectAsRead(const ContentPrivate *d)
 
 } // namespace
 
-bool findUuencodedFiles(Content *node)
+bool findEncodedFiles(Content *node)
 {
     const ContentPrivate *d = ContentPrivate::get(node);
     Parser::UUEncoded parser(d->body.view(), subjectAsRead(d));
-    return rebuildNode(node, parser, FileFormat::UUEncode);
+    if (rebuildNode(node, parser, FileFormat::UUEncode)) {
+        return true;
+    }
+    // "=ybegin " holds "begin ", which the text then holds as well: a text
+    // without it is not searched a second time.
+    return parser.mayHoldYenc() && findYencFiles(node);
 }
 
 bool findYencFiles(Content *node)

@@ -13,10 +13,11 @@ class Content;
 /**
  * Runs the uuencode finder on @p node's body and, when it finds files,
  * rebuilds the node (multipart/mixed, or message/partial for one piece of
- * a split file). Returns whether the node was rebuilt.
+ * a split file), else the yEnc finder the same way. Returns whether the
+ * node was rebuilt.
  */
-bool findUuencodedFiles(Content *node);
-/** The same for yEnc blocks. */
+bool findEncodedFiles(Content *node);
+/** The yEnc finder alone. */
 bool findYencFiles(Content *node);
 
 namespace Parser {
@@ -66,7 +67,14 @@ public:
     UUEncoded(const QByteArray &source, const QByteArray &subject);
     bool parse() override;
 
+    /** Whether the text holds "begin " anywhere, as "=ybegin " would. */
+    bool mayHoldYenc() const { return sawBeginWord || !searchedAll; }
+
     QByteArray subject;
+
+private:
+    bool sawBeginWord = false; // "begin " stands in the text searched
+    bool searchedAll = false;  // the search ran to the end of the text
 };
 
 class YENCEncoded : public NonMimeParser

@@ -36,14 +36,15 @@ int textLimit(const QByteArray &bytes)
 }
 
 // The first match of "begin [0-9][0-9][0-9]" at or after from that ends
-// before limit, or -1.
-int findBeginPattern(const QByteArray &source, int from, int limit)
+// before limit, or -1; @p sawWord tells whether "begin " stands there at all.
+int findBeginPattern(const QByteArray &source, int from, int limit, bool &sawWord)
 {
     static const char begin[] = "begin ";
     constexpr int beginLength = sizeof(begin) - 1;
     constexpr int patternLength = beginLength + 3;
     const char *const bytes = source.constData();
     int at = indexOfBytes(bytes, limit, from, begin, beginLength);
+    sawWord = sawWord || at >= 0;
     while (at >= 0 && at + patternLength <= limit) {
         const char *digits = bytes + at + beginLength;
         if (isDigit(digits[0]) && isDigit(digits[1]) && isDigit(digits[2])) {
@@ -117,9 +118,10 @@ bool UUEncoded::parse()
     bool firstPass = true;
     // The begin line is looked for in the text before the first NUL only.
     const int beginLimit = textLimit(source);
+    searchedAll = beginLimit == source.size();
 
     for (;;) {
-        const int match = findBeginPattern(source, pos, beginLimit);
+        const int match = findBeginPattern(source, pos, beginLimit, sawBeginWord);
         const bool hasBeginLine = match >= 0 && startsLine(source, match);
         int beginLineEnd = -1;
         int dataStart = pos;
