@@ -2,7 +2,15 @@
 // CR LF on the wire (RFC 2822 section 2.1), lone CR from old systems.
 #include <ostrel/util.h>
 
+#include "tamber/tamber.h"
+
+#include <QtAlgorithms>
+
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace Ostrel {
 
@@ -42,6 +50,35 @@ char *dropCRsOfCRLF(const char *from, const char *const end, const char *crlf, c
     return out + rest;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Thirty-two bytes a step into an output of its own (never the input
+// itself): a block without CR LF is stored whole, a block with one is
+// stored whole too and the output moves on only to its CR, which the next
+// step, starting after the CR, writes over. Returns where the input is left
+// for the bytes of the last steps, and moves @p out.
+__attribute__((target("avx2"))) const char *dropCRsAvx2(const char *from, const char *const end, char *&out)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (end - from > 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 1));
+        const auto pairs = quint32(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(next, lf))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), block);
+        if (pairs == 0) {
+            out += 32;
+            from += 32;
+            continue;
+        }
+        const int at = qCountTrailingZeroBits(pairs);
+        out += at;
+        from += at + 1; // the CR is dropped, the LF kept
+    }
+    return from;
+}
+#endif
+
 } // namespace
 
 QByteArray CRLFtoLF(const QByteArray &s)
@@ -53,7 +90,16 @@ QByteArray CRLFtoLF(const QByteArray &s)
         return s;
     }
     QByteArray result(s.size(), Qt::Uninitialized);
-    const char *const written = dropCRsOfCRLF(from, end, crlf, result.data());
+    char *out = result.data();
+    std::memcpy(out, from, static_cast<size_t>(crlf - from));
+    out += crlf - from;
+    from = crlf;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Tamber::hasAvx2()) {
+        from = dropCRsAvx2(from, end, out);
+    }
+#endif
+    const char *const written = dropCRsOfCRLF(from, end, findCRLF(from, end), out);
     result.truncate(static_cast<int>(written - result.constData()));
     return result;
 }

@@ -165,6 +165,18 @@ void TextUtilsTest::crlfToLf_data()
     QTest::newRow("nul bytes kept") << QByteArray("a\0\r\nb", 5) << QByteArray("a\0\nb", 4);
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("CR LF at both ends") << QByteArray("\r\na\r\n\r\nb\r\n") << QByteArray("\na\n\nb\n");
+    // Long inputs go thirty-two bytes a step: pairs at every place of a
+    // step and across the edge between two, lone CRs beside them.
+    QByteArray longInput;
+    QByteArray longExpected;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray line = QByteArray(i % 37, 'x') + (i % 5 == 0 ? "\r" : "") + (i % 3 == 0 ? "\r\r\n" : "\r\n");
+        longInput += line;
+        longExpected += QByteArray(i % 37, 'x') + (i % 5 == 0 ? "\r" : "") + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    QTest::newRow("long lines of every length") << longInput << longExpected;
+    QTest::newRow("a pair right at the end") << QByteArray(70, 'y') + "\r\n" << QByteArray(70, 'y') + "\n";
+    QTest::newRow("only pairs") << QByteArray("\r\n").repeated(40) << QByteArray("\n").repeated(40);
 }
 
 void TextUtilsTest::crlfToLf()
