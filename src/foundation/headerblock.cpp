@@ -275,8 +275,8 @@ bool fieldHasName(const char *head, const HeaderField &field, const char *type, 
     // The header's name is the class's for a name the factory knows, else
     // the name itself when it is a field name; both end at a NUL byte.
     const char *const name = head + field.nameStart;
-    if (field.nameLength < typeLength || (field.nameLength > typeLength && name[typeLength] != '\0')
-        || typeLength == 0 || !equalsIgnoringCase(name, type, typeLength)) {
+    if (field.nameLength < typeLength || typeLength == 0 || asciiLower(name[0]) != asciiLower(type[0])
+        || (field.nameLength > typeLength && name[typeLength] != '\0') || !equalsIgnoringCase(name, type, typeLength)) {
         return false;
     }
     // Every class's name is a field name: the factory is asked only for

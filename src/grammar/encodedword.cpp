@@ -27,7 +27,13 @@ struct UnterminatedWordMemo {
     bool active = false;
 };
 
+// Asked by every encoded-word and address read: the initial-exec model
+// makes that one load instead of a call into the dynamic linker.
+#if defined(__GNUC__) || defined(__clang__)
+thread_local UnterminatedWordMemo memo __attribute__((tls_model("initial-exec")));
+#else
 thread_local UnterminatedWordMemo memo;
+#endif
 
 bool isKnownUnterminated(const char *wordStart, const char *send)
 {
