@@ -98,8 +98,8 @@ public:
      */
     void setContent(const QByteArray &s);
     /**
-     * Reads the raw head into header objects (replacing those the node
-     * had) and the body into sub-parts: a multipart body is split at its
+     * Reads the raw head into headers (replacing those the node had) and
+     * the body into sub-parts: a multipart body is split at its
      * boundary (RFC 2046 section 5.1), a message/rfc822 body becomes an
      * encapsulated Message (RFC 2046 section 5.2.1), down to 1024 levels
      * (deeper bodies stay unparsed, a warning on the "ostrel" logging
@@ -109,6 +109,14 @@ public:
      * split (no boundary, no delimiter) becomes text/plain. Bad input never
      * throws: what was tolerated is logged as debug messages. Bodies stay
      * encoded as read.
+     *
+     * The head is only cut into fields here: a header object is made of
+     * its field, and its value read, the first time a program asks for it
+     * (headers(), headerByType(), header() and the accessors), so a header
+     * that is never asked for costs nothing but the cut. A program sees the
+     * same values as if all had been read at once; the debug messages of a
+     * value come when it is read, and the defects of the head when they are
+     * asked for (defects()).
      */
     void parse();
 
@@ -190,7 +198,7 @@ public:
     /** Sets the raw head to \a head, adding a final "\n" when it has none; parse() reads it. */
     void setHead(const QByteArray &head);
 
-    /** Returns the header objects in order; the node owns them. */
+    /** Returns the header objects in order, each made when it is not yet (see parse()); the node owns them. */
     QVector<Headers::Base *> headers() const;
     /** Returns the first header named \a type (ignoring case), or null. The node owns it. */
     Headers::Base *headerByType(const char *type) const;
@@ -427,11 +435,14 @@ public:
 
     /**
      * Returns what was found wrong in this node while it was read: the
-     * defects of its head and body structure, recorded by parse(), and
-     * those of its body's bytes, recorded when the body is decoded for the
-     * first time after parse() (decodedContent(), decodedText(),
-     * readableText(); decodedSize() records none). Empty for a node that a
-     * program built. A new parse() starts the list afresh.
+     * defects of its head and body structure, and those of its body's
+     * bytes, recorded when the body is decoded for the first time after
+     * parse() (decodedContent(), decodedText(), readableText();
+     * decodedSize() records none). The defects of the head are found at
+     * the first call, which reads every value of the head as it was read
+     * (parse() reads a value only when it is asked for): they are those of
+     * the head as read, whatever the program changed since. Empty for a
+     * node that a program built. A new parse() starts the list afresh.
      */
     QVector<Defect> defects() const;
     /**
