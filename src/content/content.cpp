@@ -79,9 +79,18 @@ void ContentPrivate::setRead(const ByteSlice &entity, int headSize, int bodyStar
     layoutChanged = false;
 }
 
-void ContentPrivate::forgetRead()
+void ContentPrivate::dropPendingEntity()
 {
     readPending = false;
+    if (extras && extras->hasPendingEntity) {
+        extras->hasPendingEntity = false;
+        extras->pendingEntity = QByteArray();
+    }
+}
+
+void ContentPrivate::forgetRead()
+{
+    dropPendingEntity();
     read.clear();
     readHeadSize = 0;
     readBodyStart = 0;
@@ -278,14 +287,23 @@ bool Content::hasContent() const
 void Content::setContent(const QByteArray &s)
 {
     Q_D(Content);
-    // The headers and defects of the bytes read before stay until parse().
-    d->makeAllHeaders();
-    d->defectList(this);
     // Head and body share the bytes of s; so do the nodes that parse() makes.
     const EntitySplit split = splitEntity(s.constData(), s.size());
     d->head = ByteSlice(s, 0, split.headEnd);
     d->body = ByteSlice(s, split.bodyStart, s.size() - split.bodyStart);
-    // What parse() reads from these bytes is what was read.
+    // What parse() reads from these bytes is what was read. Until then the
+    // headers and defects of the bytes read before stay, read from them,
+    // and the node writes its new head and body.
+    if (d->isRead) {
+        ContentPrivate::Extras &extras = d->ensureExtras();
+        extras.pendingEntity = s;
+        extras.pendingHeadSize = split.headEnd;
+        extras.pendingBodyStart = split.bodyStart;
+        extras.hasPendingEntity = true;
+        d->headersChanged = true;
+        d->bodyChanged = true;
+        return;
+    }
     d->forgetRead();
     d->read = s;
     d->readHeadSize = split.headEnd;
@@ -306,7 +324,7 @@ void Content::setHead(const QByteArray &head)
     } else {
         d->head = head + '\n';
     }
-    d->readPending = false;
+    d->dropPendingEntity();
     if (ContentPrivate::isProgramChange()) {
         d->headersChanged = true;
     }
@@ -321,7 +339,7 @@ void Content::setBody(const QByteArray &body)
 {
     Q_D(Content);
     d->body = body;
-    d->readPending = false;
+    d->dropPendingEntity();
     if (ContentPrivate::isProgramChange()) {
         d->bodyCheckPending = false; // a program's body, not one read
         d->bodyChanged = true;
@@ -382,6 +400,12 @@ void Content::parse()
 
 void ContentPrivate::recordEntityAsRead()
 {
+    if (extras && extras->hasPendingEntity) {
+        extras->hasPendingEntity = false;
+        setRead(extras->pendingEntity, extras->pendingHeadSize, extras->pendingBodyStart);
+        extras->pendingEntity = QByteArray();
+        return;
+    }
     if (readPending) {
         // The bytes of setContent(), which head and body were cut from.
         setRead(read, readHeadSize, readBodyStart);

@@ -66,6 +66,12 @@ public:
         // (they have no colon), written back after the fields.
         ByteSlice headLinesAfter;
         bool headLinesFirst = false; // the head had no field: they go first
+        // The bytes that setContent() gave a node read before, for the next
+        // parse(): until then its headers are read from the bytes before.
+        QByteArray pendingEntity;
+        int pendingHeadSize = 0;
+        int pendingBodyStart = 0;
+        bool hasPendingEntity = false;
         QSharedPointer<Message> encapsulatedMessage;
         // What was found wrong while reading: a sound node has none, and
         // so needs no extras for them.
@@ -135,6 +141,8 @@ public:
     // the first @p headSize bytes and the body starts at @p bodyStart.
     void setRead(const ByteSlice &entity, int headSize, int bodyStart, int at = -1);
     void forgetRead();
+    // Forgets the bytes that setContent() left for parse().
+    void dropPendingEntity();
     void noteHeadersChanged() { headersChanged = headersChanged || isProgramChange(); }
 
     // The header at @p i, made of its field when it has no object yet.

@@ -122,13 +122,21 @@ void ContentTest::setHead()
 
 void ContentTest::setContentSplitsOnly()
 {
-    auto c = parsedContent("Subject: first\n\nbody\n");
+    auto c = parsedContent("Subject: first\nBad Name: x\nTo: a@example.org\n\nbody\n");
     c->setContent("Subject: second\n\nother\n");
-    // The header list stays until the next parse().
+    // The header list and the defects stay until the next parse(), read
+    // from the bytes before (no header of them had been made); the new
+    // bytes are what the node writes.
     QCOMPARE(c->headerByType("Subject")->asUnicodeString(), QStringLiteral("first"));
+    QCOMPARE(c->headerByType("To")->asUnicodeString(), QStringLiteral("a@example.org"));
+    QVERIFY(!c->defects().isEmpty());
     QCOMPARE(c->head(), QByteArray("Subject: second\n"));
+    QCOMPARE(c->encodedContent(), QByteArray("Subject: second\n\nother\n"));
     c->parse();
     QCOMPARE(c->headerByType("Subject")->asUnicodeString(), QStringLiteral("second"));
+    QVERIFY(!c->headerByType("To"));
+    QVERIFY(c->defects().isEmpty());
+    QCOMPARE(c->encodedContent(), QByteArray("Subject: second\n\nother\n"));
 }
 
 void ContentTest::hasContent()
