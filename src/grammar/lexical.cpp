@@ -395,9 +395,14 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
     const EncodedWordScanScope scope(send);
     bool found = false;
     bool lastWasEncodedWord = false;
+    // The obsolete phrase of RFC 5322 section 4.1 allows "." between words;
+    // a dot is kept as written, spaced from its neighbours only where white
+    // space or a comment stood ("Dr. Smith", "John Q.Public").
+    bool lastWasDot = false;
+    bool spaced = false;
     const char *lastGood = scursor;
     const auto separateWord = [&]() {
-        if (found) {
+        if (found && (!lastWasDot || spaced)) {
             result += QLatin1Char(' ');
         }
     };
@@ -429,6 +434,7 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
             result += text;
             found = true;
             lastWasEncodedWord = false;
+            lastWasDot = false;
             lastGood = scursor;
             break;
         }
@@ -448,7 +454,12 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
                 return false;
             }
             ++scursor;
-            result += (scursor != send && isFoldingSpace(*scursor)) ? QLatin1String(". ") : QLatin1String(".");
+            if (spaced) {
+                result += QLatin1Char(' ');
+            }
+            result += QLatin1Char('.');
+            lastWasEncodedWord = false;
+            lastWasDot = true;
             lastGood = scursor;
             break;
         default: {
@@ -459,12 +470,13 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
                 QByteArray usedCS;
                 if (readEncodedWord(scursor, send, EncodedWordLimits(), text, language, usedCS, QByteArray(), false)
                     == EncodedWordResult::Decoded) {
-                    if (found && !lastWasEncodedWord) {
-                        result += QLatin1Char(' ');
+                    if (!lastWasEncodedWord) {
+                        separateWord();
                     }
                     result += text;
                     found = true;
                     lastWasEncodedWord = true;
+                    lastWasDot = false;
                     lastGood = scursor;
                     break;
                 }
@@ -478,11 +490,15 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
             appendHeaderText(result, atom.first, atom.first + atom.second);
             found = true;
             lastWasEncodedWord = false;
+            lastWasDot = false;
             lastGood = scursor;
             break;
         }
         }
+        const char *const elementEnd = scursor;
         skipHeaderWhitespace(scursor, send);
+        // A comment separates like white space (RFC 5322 section 3.2.2).
+        spaced = scursor != elementEnd || *elementStart == '(';
     }
     return found;
 }

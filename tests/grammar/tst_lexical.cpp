@@ -357,9 +357,22 @@ void LexicalTest::phrase_data()
     QTest::newRow("adjacent encoded-words join, a word after them is spaced")
         << QByteArray("=?utf-8?q?J=C3=B6rg?= =?utf-8?q?M?= x") << true << QStringLiteral("JörgM x") << QByteArray();
     QTest::newRow("dot followed by a space") << QByteArray("John Q. Public") << true
-                                             << QStringLiteral("John Q.  Public") << QByteArray();
-    QTest::newRow("initials with dots") << QByteArray("J.R. Smith") << true << QStringLiteral("J. R.  Smith")
+                                             << QStringLiteral("John Q. Public") << QByteArray();
+    QTest::newRow("initials with dots") << QByteArray("J.R. Smith") << true << QStringLiteral("J.R. Smith")
                                         << QByteArray();
+    QTest::newRow("title with a dot") << QByteArray("Dr. Smith <a@example.com>") << true
+                                      << QStringLiteral("Dr. Smith") << QByteArray(" <a@example.com>");
+    QTest::newRow("initials each followed by a space") << QByteArray("J. R. R. Tolkien") << true
+                                                       << QStringLiteral("J. R. R. Tolkien") << QByteArray();
+    QTest::newRow("trailing dot gets no space after it") << QByteArray("Smith Jr. <a@example.com>") << true
+                                                         << QStringLiteral("Smith Jr.")
+                                                         << QByteArray(" <a@example.com>");
+    QTest::newRow("dot without a space keeps the words together") << QByteArray("John Q.Public") << true
+                                                                  << QStringLiteral("John Q.Public") << QByteArray();
+    QTest::newRow("space before a dot is kept") << QByteArray("J .R") << true << QStringLiteral("J .R")
+                                                << QByteArray();
+    QTest::newRow("comment after a dot separates") << QByteArray("J.(x)R") << true << QStringLiteral("J. R")
+                                                   << QByteArray();
     QTest::newRow("leading dot fails on the dot") << QByteArray(".x") << false << QString() << QByteArray(".x");
     QTest::newRow("comment between words is dropped") << QByteArray("a (c) b,") << true << QStringLiteral("a b")
                                                       << QByteArray(",");

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void internationalAddresses();
     void displayNamesNeverBreakTheHeader_data();
     void displayNamesNeverBreakTheHeader();
+    void namesWithPeriods_data();
+    void namesWithPeriods();
     void returnPath_data();
     void returnPath();
     void returnPathTrailingGarbage();
@@ -253,6 +255,37 @@ void AddressHeadersTest::displayNamesNeverBreakTheHeader()
     const QString shown = back.displayNames().first();
     QVERIFY(!shown.contains(QChar(0x202E)));
     QVERIFY(!shown.contains(QChar(0x202D)));
+}
+
+void AddressHeadersTest::namesWithPeriods_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a title") << QByteArray("Dr. Smith <a@example.com>") << QStringLiteral("Dr. Smith")
+                             << QByteArray("From: \"Dr. Smith\" <a@example.com>");
+    QTest::newRow("initials") << QByteArray("J. R. R. Tolkien <a@example.com>") << QStringLiteral("J. R. R. Tolkien")
+                              << QByteArray("From: \"J. R. R. Tolkien\" <a@example.com>");
+    QTest::newRow("a trailing dot") << QByteArray("Smith Jr. <a@example.com>") << QStringLiteral("Smith Jr.")
+                                    << QByteArray("From: \"Smith Jr.\" <a@example.com>");
+    QTest::newRow("a dot between letters") << QByteArray("John Q.Public <a@example.com>")
+                                           << QStringLiteral("John Q.Public")
+                                           << QByteArray("From: \"John Q.Public\" <a@example.com>");
+}
+
+// The obsolete phrase (RFC 5322 section 4.1) keeps its dots as written and is
+// quoted when written back.
+void AddressHeadersTest::namesWithPeriods()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    From from;
+    from.from7BitString(raw);
+    QCOMPARE(from.displayNames(), QStringList{name});
+    From copy;
+    copy.addAddress(from.addresses().first(), from.displayNames().first());
+    QCOMPARE(copy.as7BitString(true), written);
 }
 
 void AddressHeadersTest::returnPath_data()
