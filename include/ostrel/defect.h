@@ -77,7 +77,11 @@ public:
         ConflictingParameter,
         /** A header holds 8-bit bytes that no encoded-word carries; the description names the charset assumed. */
         UnencodedEightBitHeader,
-        /** An RFC 2047 encoded-word is broken: not closed, of an unknown encoding, over 75 characters, or with bad encoded text. */
+        /**
+         * An RFC 2047 encoded-word is broken: not closed, of an unknown encoding, over 75 characters,
+         * with bad encoded text, or ending inside a character that the next word completes (RFC 2047
+         * section 5); such words are joined before they are converted.
+         */
         BrokenEncodedWord,
         /**
          * An entry of an address list is not an address (RFC 5322 section 3.4):

@@ -167,6 +167,9 @@ QString brokenWordDescription(const QString &word, Tamber::EncodedWordFault faul
             .arg(word);
     case Tamber::EncodedWordFault::TooLong:
         return QStringLiteral("the encoded-word %1 is longer than 75 characters").arg(word);
+    case Tamber::EncodedWordFault::SplitCharacter:
+        return QStringLiteral("the encoded-word %1 ends inside a character that the next word completes; the "
+                              "words were joined").arg(word);
     case Tamber::EncodedWordFault::BadEncodedText:
     case Tamber::EncodedWordFault::None:
         break;

@@ -13,8 +13,11 @@
 
 #include <QTextCodec>
 
+#include <QVector>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Ostrel {
 namespace HeaderParsing {
@@ -172,11 +175,22 @@ EncodedWordScanScope::~EncodedWordScanScope()
     }
 }
 
+namespace {
+
+// One encoded-word as read, before its bytes become text.
+struct WordBytes {
+    QByteArray bytes;
+    QTextCodec *codec = nullptr;
+    QByteArray usedCS;
+    QByteArray language;
+    const char *begin = nullptr; // the "=" that starts it
+    const char *end = nullptr;   // after its "?="
+};
+
 // encoded-word = "=?" charset ["*" language] "?" encoding "?" encoded-text "?="
 //                                              (RFC 2047 section 2, RFC 2231 section 5)
-EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, EncodedWordLimits limits,
-                                  QString &result, QByteArray &language, QByteArray &usedCS,
-                                  const QByteArray &defaultCS, bool forceCS)
+EncodedWordResult readWordBytes(const char *&scursor, const char *const send, EncodedWordLimits limits,
+                                const QByteArray &defaultCS, bool forceCS, WordBytes &word)
 {
     if (scursor == send || *scursor != '?') {
         return EncodedWordResult::NotEncodedWord;
@@ -227,15 +241,145 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, 
 
     const bool useDefault = forceCS || charset.isEmpty();
     const QByteArray &chosenCharset = useDefault ? defaultCS : charset;
-    QTextCodec *const textCodec = textCodecFor(chosenCharset, wordStart, scursor);
-    if (!textCodec) {
+    word.codec = textCodecFor(chosenCharset, wordStart, scursor);
+    if (!word.codec) {
         OSTREL_TOKENIZER_WARNING << "unknown Charset: \"" << charset.constData() << "\"";
         return EncodedWordResult::NotEncodedWord;
     }
-    usedCS = internCharsetName(chosenCharset);
+    word.usedCS = internCharsetName(chosenCharset);
+    word.bytes = decodeTransferEncoding(codec, textStart, textEnd);
+    word.language = wordLanguage;
+    word.begin = wordStart - 1;
+    word.end = scursor;
+    return EncodedWordResult::Decoded;
+}
 
-    result = Tamber::toUnicode(textCodec, decodeTransferEncoding(codec, textStart, textEnd));
-    language = wordLanguage;
+int replacementCount(const QString &text)
+{
+    return int(text.count(QChar(QChar::ReplacementCharacter)));
+}
+
+// A stateful charset such as ISO-2022-JP (RFC 1468) returns to ASCII at the
+// end of every word; joined, the escape sequences would meet and confuse
+// the decoder, so each word is converted on its own.
+bool isStatefulCharset(QTextCodec *codec)
+{
+    return codec->name().contains("2022");
+}
+
+// Adjacent encoded-words: the bytes of words in one charset are joined
+// before they are converted, so that a character split between two words
+// stays whole. RFC 2047 section 5 forbids the split ("each 'encoded-word'
+// MUST represent an integral number of characters"); it is recorded.
+class WordRun
+{
+public:
+    void append(WordBytes word)
+    {
+        if (!m_words.isEmpty() && (word.codec != m_words.first().codec || isStatefulCharset(word.codec))) {
+            flush();
+        }
+        m_words.append(std::move(word));
+    }
+
+    QString take()
+    {
+        flush();
+        return std::move(m_text);
+    }
+
+private:
+    void flush()
+    {
+        if (m_words.isEmpty()) {
+            return;
+        }
+        QTextCodec *const codec = m_words.first().codec;
+        QByteArray joined;
+        for (const WordBytes &word : std::as_const(m_words)) {
+            joined += word.bytes;
+        }
+        const QString text = Tamber::toUnicode(codec, joined);
+        if (m_words.size() > 1 && DefectSink::active()) {
+            recordSplitCharacters(codec, replacementCount(text));
+        }
+        m_text += text;
+        m_words.clear();
+    }
+
+    // A word whose bytes alone are no whole characters, where the joined
+    // bytes are, split a character with its neighbour.
+    void recordSplitCharacters(QTextCodec *codec, int joinedReplacements) const
+    {
+        for (const WordBytes &word : m_words) {
+            if (replacementCount(Tamber::toUnicode(codec, word.bytes)) > joinedReplacements) {
+                recordBrokenEncodedWord(word.begin, word.end, Tamber::EncodedWordFault::SplitCharacter);
+                return;
+            }
+        }
+    }
+
+    QVector<WordBytes> m_words;
+    QString m_text;
+};
+
+bool isWordSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, EncodedWordLimits limits,
+                                  QString &result, QByteArray &language, QByteArray &usedCS,
+                                  const QByteArray &defaultCS, bool forceCS)
+{
+    WordBytes word;
+    const EncodedWordResult read = readWordBytes(scursor, send, limits, defaultCS, forceCS, word);
+    if (read == EncodedWordResult::Decoded) {
+        result = Tamber::toUnicode(word.codec, word.bytes);
+        language = word.language;
+        usedCS = word.usedCS;
+    }
+    return read;
+}
+
+EncodedWordResult readEncodedWordRun(const char *&scursor, const char *const send, EncodedWordLimits limits,
+                                     WordSeparation separation, QString &result)
+{
+    WordBytes first;
+    const EncodedWordResult read = readWordBytes(scursor, send, limits, QByteArray(), false, first);
+    if (read != EncodedWordResult::Decoded) {
+        return read;
+    }
+    WordRun run;
+    run.append(std::move(first));
+    while (true) {
+        // RFC 2047 section 6.2: white space between adjacent encoded-words
+        // is not displayed.
+        const char *next = scursor;
+        if (separation == WordSeparation::OneSpace) {
+            if (send - next < 3 || next[0] != ' ' || next[1] != '=' || next[2] != '?') {
+                break;
+            }
+            scursor = ++next; // the space goes whether a word follows or not
+        } else {
+            while (next != send && isWordSpace(*next)) {
+                ++next;
+            }
+            if (send - next < 2 || next[0] != '=' || next[1] != '?') {
+                break;
+            }
+        }
+        ++next;
+        WordBytes word;
+        if (readWordBytes(next, send, limits, QByteArray(), false, word) != EncodedWordResult::Decoded) {
+            break;
+        }
+        run.append(std::move(word));
+        scursor = next;
+    }
+    result = run.take();
     return EncodedWordResult::Decoded;
 }
 

@@ -30,6 +30,21 @@ EncodedWordResult readEncodedWord(const char *&scursor, const char *const send,
                                   QByteArray &language, QByteArray &usedCS,
                                   const QByteArray &defaultCS, bool forceCS);
 
+// What separates adjacent encoded-words of a run.
+enum class WordSeparation {
+    WhiteSpace, // any run of spaces and tabs, or none (phrases)
+    OneSpace    // exactly one space, which is dropped even when no word follows it (quoted text)
+};
+
+// Reads the encoded-word at `scursor` (on the "?" after the "=") as
+// readEncodedWord() does, with each encoded-word that follows it after a
+// `separation`: the white space between them is dropped (RFC 2047 section
+// 6.2) and the bytes of adjacent words in one charset are joined before
+// they are converted. On Decoded the cursor stands after the last word of
+// the run; otherwise it is unspecified.
+EncodedWordResult readEncodedWordRun(const char *&scursor, const char *const send, EncodedWordLimits limits,
+                                     WordSeparation separation, QString &result);
+
 // While a scope is alive on a thread, an encoded-word that ran into the
 // end of the input is remembered: no encoded-word starting at or after it
 // can end before `send` either, so later attempts fail at once. This keeps

@@ -98,9 +98,10 @@ bool isFoldingSpace(char c)
     return c == ' ' || c == '\t';
 }
 
-// One encoded-word inside quoted text, from the "?" after "=". When a word
-// runs into a delimiter (or the end) at `blockedAt`, no word that starts
-// before that position can end before it either, so none is tried again.
+// A run of adjacent encoded-words inside quoted text, from the "?" after
+// "=". When a word runs into a delimiter (or the end) at `blockedAt`, no
+// word that starts before that position can end before it either, so none
+// is tried again.
 bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send, QString &result,
                                    EncodedWordLimits limits, const char *&blockedAt)
 {
@@ -109,16 +110,9 @@ bool appendEncodedWordInQuotedText(const char *&scursor, const char *const send,
     }
     const char *const start = scursor;
     QString text;
-    QByteArray language;
-    QByteArray usedCS;
-    switch (readEncodedWord(scursor, send, limits, text, language, usedCS, QByteArray(), false)) {
+    switch (readEncodedWordRun(scursor, send, limits, WordSeparation::OneSpace, text)) {
     case EncodedWordResult::Decoded:
         result += text;
-        // Adjacent encoded-words separated by one space join without it
-        // (RFC 2047 section 6.2).
-        if (send - scursor >= 3 && scursor[0] == ' ' && scursor[1] == '=' && scursor[2] == '?') {
-            ++scursor;
-        }
         return true;
     case EncodedWordResult::Unterminated:
         blockedAt = scursor;
@@ -466,9 +460,7 @@ bool parsePhrase(const char *&scursor, const char *const send, QString &result, 
             if (*scursor == '=') {
                 ++scursor;
                 QString text;
-                QByteArray language;
-                QByteArray usedCS;
-                if (readEncodedWord(scursor, send, EncodedWordLimits(), text, language, usedCS, QByteArray(), false)
+                if (readEncodedWordRun(scursor, send, EncodedWordLimits(), WordSeparation::WhiteSpace, text)
                     == EncodedWordResult::Decoded) {
                     if (!lastWasEncodedWord) {
                         separateWord();

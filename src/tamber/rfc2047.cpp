@@ -3,6 +3,7 @@
 #include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
+#include <QVector>
 
 namespace Tamber {
 namespace {
@@ -191,7 +192,7 @@ public:
                 flushWords();
                 appendPlainText(plainStart, candidate);
             }
-            appendWord(word, codec);
+            appendWord(candidate, word, codec);
             if (m_usedCharset.isNull()) {
                 m_usedCharset = usedCharsetOf(word);
             }
@@ -253,7 +254,7 @@ private:
 
     // The bytes of adjacent words in one charset are joined before they are
     // converted, so a character split across two words stays whole.
-    void appendWord(const EncodedWord &word, QTextCodec *codec)
+    void appendWord(const char *candidate, const EncodedWord &word, QTextCodec *codec)
     {
         if (codec != m_wordCodec) {
             flushWords();
@@ -262,7 +263,11 @@ private:
         const char encodingName[2] = {word.encoding, '\0'};
         const Codec *transferCodec = Codec::codecForName(encodingName);
         const QByteArray text = QByteArray::fromRawData(word.textBegin, int(word.textEnd - word.textBegin));
+        const int from = m_wordBytes.size();
         m_wordBytes += transferCodec->decode(text);
+        if (m_observer) {
+            m_runWords.append(RunWord{candidate, word.end, from, m_wordBytes.size()});
+        }
         // A stateful charset such as ISO-2022-JP (RFC 1468) returns to ASCII
         // at the end of every word; joined, the escape sequences would meet
         // and confuse the decoder, so each word is converted on its own.
@@ -279,8 +284,32 @@ private:
     void flushWords()
     {
         if (!m_wordBytes.isEmpty()) {
-            m_result += toUnicode(m_wordCodec, m_wordBytes);
+            const QString text = toUnicode(m_wordCodec, m_wordBytes);
+            if (m_runWords.size() > 1) {
+                reportSplitCharacter(replacementCount(text));
+            }
+            m_result += text;
             m_wordBytes.clear();
+        }
+        m_runWords.clear();
+    }
+
+    static int replacementCount(const QString &text)
+    {
+        return int(text.count(QChar(QChar::ReplacementCharacter)));
+    }
+
+    // RFC 2047 section 5: "each 'encoded-word' MUST represent an integral
+    // number of characters". A word whose bytes alone convert to more
+    // replacement characters than the joined run split a character.
+    void reportSplitCharacter(int joinedReplacements) const
+    {
+        for (const RunWord &word : m_runWords) {
+            const QString alone = toUnicode(m_wordCodec, m_wordBytes.constData() + word.from, word.to - word.from);
+            if (replacementCount(alone) > joinedReplacements) {
+                m_observer->brokenWord(word.begin, word.end, EncodedWordFault::SplitCharacter);
+                return;
+            }
         }
     }
 
@@ -331,7 +360,16 @@ private:
     QTextCodec *m_defaultCodec = nullptr;
     bool m_defaultCodecLooked = false;
     QString m_result;
+    // A word of the run in m_wordBytes: where it stands in the value and
+    // which of the joined bytes are its own.
+    struct RunWord {
+        const char *begin;
+        const char *end;
+        int from;
+        int to;
+    };
     QByteArray m_wordBytes;
+    QVector<RunWord> m_runWords;
     QTextCodec *m_wordCodec = nullptr;
     QByteArray m_usedCharset;
     bool m_plainWasUtf8 = false;

@@ -41,7 +41,8 @@ enum class EncodedWordFault {
     NotClosed,       // no "?=" ends it before the value, the line or the next word
     UnknownEncoding, // the encoding is neither "B" nor "Q"
     TooLong,         // over 75 characters (RFC 2047 section 2)
-    BadEncodedText   // characters the encoding does not allow, or bad base64 padding
+    BadEncodedText,  // characters the encoding does not allow, or bad base64 padding
+    SplitCharacter   // ends inside a character that the next word completes (RFC 2047 section 5)
 };
 
 // Whether the encoded text of a word in `encoding` ('B' or 'Q', any case)

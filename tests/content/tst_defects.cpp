@@ -220,6 +220,12 @@ void DefectsTest::everyKind_data()
     QTest::newRow("bad escape in an encoded-word")
         << mime + "Subject: =?utf-8?q?caf=ZZ?=\n\nbody\n" << Defect::BrokenEncodedWord << QString()
         << QByteArray("Subject") << Defect::Head;
+    QTest::newRow("a character split between encoded-words of a Subject")
+        << mime + "Subject: =?utf-8?B?0LTQ?= =?utf-8?B?vtC6?=\n\nbody\n" << Defect::BrokenEncodedWord << QString()
+        << QByteArray("Subject") << Defect::Head;
+    QTest::newRow("a character split between encoded-words of a quoted parameter")
+        << mime + "Content-Type: application/pdf; name=\"=?utf-8?B?0LTQ?= =?utf-8?B?vtC6LnBkZg==?=\"\n\nbody\n"
+        << Defect::BrokenEncodedWord << QString() << QByteArray("Content-Type") << Defect::Head;
     QTest::newRow("broken encoded-word in a display name")
         << QByteArray("From: =?utf-8?q?J=C3=B6rg <joerg@example.org>\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n\nb\n")
         << Defect::BrokenEncodedWord << QString() << QByteArray("From") << Defect::Head;

@@ -356,6 +356,8 @@ void LexicalTest::phrase_data()
                                                 << QStringLiteral("Smith, John") << QByteArray(" <x>");
     QTest::newRow("adjacent encoded-words join, a word after them is spaced")
         << QByteArray("=?utf-8?q?J=C3=B6rg?= =?utf-8?q?M?= x") << true << QStringLiteral("JörgM x") << QByteArray();
+    QTest::newRow("a character split between encoded-words stays whole")
+        << QByteArray("=?utf-8?B?0LTQ?= =?utf-8?B?vtC6?= x") << true << QStringLiteral("док x") << QByteArray();
     QTest::newRow("dot followed by a space") << QByteArray("John Q. Public") << true
                                              << QStringLiteral("John Q. Public") << QByteArray();
     QTest::newRow("initials with dots") << QByteArray("J.R. Smith") << true << QStringLiteral("J.R. Smith")

@@ -119,6 +119,12 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("text beyond ISO-8859-1 is not encoded again")
         << QByteArray("; name=\"=?utf-8?q?=E6=97=A5?= =?broken\"") << true << params({{"name", "日=?broken"}})
         << QByteArray() << QString();
+    QTest::newRow("a character split between two quoted encoded-words stays whole")
+        << QByteArray("; name=\"=?utf-8?B?0LTQ?= =?utf-8?B?vtC6LnBkZg==?=\"") << true
+        << params({{"name", "док.pdf"}}) << QByteArray() << QString();
+    QTest::newRow("adjacent quoted encoded-words of two charsets each keep their own")
+        << QByteArray("; name=\"=?iso-8859-1?q?=E9?= =?utf-8?q?=C3=A9?=\"") << true << params({{"name", "éé"}})
+        << QByteArray() << QString();
     QTest::newRow("encoded-word as an unquoted value") << QByteArray("; name==?utf-8?q?J=C3=B6rg?=.txt") << true
                                                        << params({{"name", "Jörg.txt"}}) << QByteArray("utf-8")
                                                        << QString();
