@@ -436,7 +436,8 @@ class IdentPrivate;
  * as it stands between them, without white space and controls; words
  * around the identifiers (obs-phrase, RFC 5322 section 4.5.4) are passed
  * over; a value without any identifier in angle brackets gives its
- * addr-specs, as a Message-ID written without them.
+ * addr-specs, as a Message-ID written without them, and a value of one
+ * word that is neither ("Message-Id: 102.10200000000105") gives that word.
  *
  * \reentrant
  */

@@ -142,6 +142,15 @@ void skipWord(const char *&scursor, const char *const send, bool isCRLF)
     }
 }
 
+// A word that can stand as an identifier between angle brackets: printable
+// US-ASCII without quotes, brackets or commas.
+bool isBareIdentifier(const QByteArray &word)
+{
+    return std::all_of(word.cbegin(), word.cend(), [](char c) {
+        return c > ' ' && c < 0x7F && !std::strchr("\"<>,()", c);
+    });
+}
+
 // The one identifier of text that was handed to a setter, which must be a
 // msg-id (with or without its angle brackets); false for anything else.
 bool readIdentifierArgument(const QByteArray &text, QByteArray &id)
@@ -239,6 +248,7 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
     d->ids.clear();
     bool complete = true;
     QVector<QByteArray> unbracketed;
+    QVector<QByteArray> words;
     while (skipToNextIdentifier(scursor, send, isCRLF)) {
         const char *const start = scursor;
         QByteArray id;
@@ -263,10 +273,17 @@ bool Ident::parse(const char *&scursor, const char *const send, bool isCRLF)
         }
         scursor = start;
         skipWord(scursor, send, isCRLF);
+        words.append(QByteArray(start, int(scursor - start)));
         complete = false;
     }
     if (d->ids.isEmpty()) {
         d->ids = unbracketed;
+    }
+    // A value of one word that is neither (Message-Id:102.10200000000105)
+    // is the identifier its sender meant, as other readers keep it; words
+    // beside others are an obs-phrase and no identifier.
+    if (d->ids.isEmpty() && words.size() == 1 && isBareIdentifier(words.first())) {
+        d->ids = words;
     }
     return complete;
 }

@@ -265,6 +265,11 @@ void StructuredTest::lenientIdentifiers_data()
         << QByteArray("201002191008.30117.foo.bar@company.com")
         << QVector<QByteArray>{"201002191008.30117.foo.bar@company.com"}
         << QByteArray("<201002191008.30117.foo.bar@company.com>");
+    QTest::newRow("one word without brackets and without @ is the identifier")
+        << QByteArray("102.10200000000105") << QVector<QByteArray>{"102.10200000000105"}
+        << QByteArray("<102.10200000000105>");
+    QTest::newRow("words without any identifier give none") << QByteArray("Your message of Monday")
+                                                            << QVector<QByteArray>() << QByteArray();
     QTest::newRow("words around the identifiers are passed over (RFC 5322 section 4.5.4)")
         << QByteArray("Your message of Mon, 1 Jan 2007 10:00:00 from x@y.example \"q <q>\" <a@b.example>")
         << QVector<QByteArray>{"a@b.example"} << QByteArray("<a@b.example>");
