@@ -88,6 +88,31 @@ void insertParameter(RawParameters &table, const QString &name, const RawValue &
     *it = value;
 }
 
+// An unquoted value that white space cuts short (filename=This is a
+// test.txt) means the text up to the next ";", as other readers take it;
+// words that hold "=" or quotes are the next parameters, written without
+// a ";" between them, and are left to be read as such.
+void extendOverWords(const char *&scursor, const char *const send, const QString &name, const char *start)
+{
+    if (scursor == send || (*scursor != ' ' && *scursor != '\t')) {
+        return;
+    }
+    const char *const end = std::find(scursor, send, ';');
+    const char *last = end;
+    while (last != scursor && (last[-1] == ' ' || last[-1] == '\t' || last[-1] == '\r' || last[-1] == '\n')) {
+        --last;
+    }
+    if (last == scursor || std::any_of(scursor, last, [](char c) { return c == '=' || c == '"' || c == '('; })) {
+        return;
+    }
+    scursor = last;
+    recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {
+        return QStringLiteral("the value of the parameter %1 holds white space without quotes; it was read up "
+                              "to the next \";\" as %2")
+            .arg(name, quotedExcerpt(start, last));
+    });
+}
+
 // A token, read leniently: "=" and "?" belong to the tspecials (RFC 2045
 // section 5.1) and need quotes, but senders write boundary=----=_Part_1 and
 // name==?utf-8?B?...?= unquoted and mean the whole run, as other readers
@@ -106,6 +131,7 @@ bool parseUnquotedValue(const char *&scursor, const char *const send, const QStr
         sawEquals = true;
         ++scursor;
     }
+    extendOverWords(scursor, send, name, start);
     token = qMakePair(start, int(scursor - start));
     if (sawEquals) {
         recordHeaderDefect(Defect::InvalidHeaderValue, start, [&] {

@@ -226,6 +226,9 @@ void DefectsTest::everyKind_data()
     QTest::newRow("a character split between encoded-words of a quoted parameter")
         << mime + "Content-Type: application/pdf; name=\"=?utf-8?B?0LTQ?= =?utf-8?B?vtC6LnBkZg==?=\"\n\nbody\n"
         << Defect::BrokenEncodedWord << QString() << QByteArray("Content-Type") << Defect::Head;
+    QTest::newRow("an unquoted file name with spaces")
+        << mime + "Content-Type: text/plain\nContent-Disposition: attachment; filename=This is a test.txt\n\nbody\n"
+        << Defect::InvalidHeaderValue << QString() << QByteArray("Content-Disposition") << Defect::Head;
     QTest::newRow("broken encoded-word in a display name")
         << QByteArray("From: =?utf-8?q?J=C3=B6rg <joerg@example.org>\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n\nb\n")
         << Defect::BrokenEncodedWord << QString() << QByteArray("From") << Defect::Head;

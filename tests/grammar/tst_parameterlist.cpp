@@ -67,6 +67,12 @@ void ParameterListTest::parameterList_data()
     QTest::newRow("unquoted 8-bit file name kept, read as Latin-1")
         << QByteArray("; filename=Gr\xfc\xdf" "e.txt; size=3") << true
         << params({{"filename", "Grüße.txt"}, {"size", "3"}}) << QByteArray() << QStringLiteral("8Bit character");
+    QTest::newRow("an unquoted value with spaces runs to the next semicolon")
+        << QByteArray("; filename=This is a test.txt; size=3") << true
+        << params({{"filename", "This is a test.txt"}, {"size", "3"}}) << QByteArray() << QString();
+    QTest::newRow("an unquoted value with spaces at the end of the list")
+        << QByteArray("; name=My Report 2026.pdf  ") << true << params({{"name", "My Report 2026.pdf"}})
+        << QByteArray() << QString();
     QTest::newRow("missing semicolon tolerated") << QByteArray("; a=1 b=2") << true
                                                  << params({{"a", "1"}, {"b", "2"}}) << QByteArray() << QString();
     QTest::newRow("unterminated quoted value costs only itself")
