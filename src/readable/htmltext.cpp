@@ -13,6 +13,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 
+#include "readable/characterreferences_p.h"
 #include "readable/textlayout_p.h"
 
 namespace Ostrel {
@@ -393,7 +394,7 @@ void HtmlTextWriter::enterCell()
 
 QString plainTextFromHtml(const QString &html)
 {
-    return HtmlTextWriter().write(html.toUtf8());
+    return HtmlTextWriter().write(withWindows1252References(html.toUtf8()));
 }
 
 } // namespace Ostrel

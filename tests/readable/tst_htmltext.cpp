@@ -35,6 +35,11 @@ void HtmlTextTest::plainText_data()
     QTest::newRow("entities and character references")
         << QStringLiteral("<p>caf&eacute; &amp; cr&#232;me &lt;b&gt; &#x2603; &quot;q&quot;</p>")
         << QStringLiteral("café & crème <b> \u2603 \"q\"");
+    QTest::newRow("references to 128 to 159 are windows-1252 characters")
+        << QStringLiteral("<p>It&#146;s &#150; &#x93;q&#x94; &#153; &#128;5</p>")
+        << QStringLiteral("It\u2019s \u2013 \u201Cq\u201D \u2122 \u20AC5");
+    QTest::newRow("references that windows-1252 leaves undefined stay as they are")
+        << QStringLiteral("<p>a&#129;b</p>") << QStringLiteral("a\u0081b");
     QTest::newRow("no-break spaces do not collapse")
         << QStringLiteral("<p>a&nbsp;&nbsp;b</p>") << QStringLiteral("a  b");
     QTest::newRow("soft hyphens and zero width spaces vanish")
