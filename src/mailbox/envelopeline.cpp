@@ -90,6 +90,21 @@ QDateTime envelopeDate(const QByteArray &fromLine)
     return date.toUTC();
 }
 
+bool isEnvelopeLine(const QByteArray &line)
+{
+    return !envelopeSender(line).isEmpty() && envelopeDate(line).isValid();
+}
+
+bool opensMailbox(const QByteArray &line)
+{
+    if (!hasEnvelopePrefix(line)) {
+        return false;
+    }
+    const int afterName = skipBlanks(line, envelopePrefixLength - 1);
+    const bool isHeaderField = afterName < line.size() && line.at(afterName) == ':';
+    return !isHeaderField && !envelopeSender(line).isEmpty();
+}
+
 QByteArray makeEnvelopeLine(const QByteArray &sender, const QDateTime &date)
 {
     static const char *const dayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

@@ -6,6 +6,7 @@
 #include "mailbox/fileio_p.h"
 #include "mailbox/filelock_p.h"
 #include "mailbox/maildirlisting_p.h"
+#include "mailbox/envelopeline_p.h"
 #include "mailbox/mailboxmessage_p.h"
 #include "mailbox/mboxsplitter_p.h"
 
@@ -123,11 +124,25 @@ void readWhole(BlockInput &input, bool keep, qint64 maximum, ReadResult &result)
     }
 }
 
+// The longest first line looked at for an envelope line.
+const int longestEnvelopeLine = 4096;
+
+// The first line of @p bytes without its line end.
+QByteArray firstLine(const QByteArray &bytes)
+{
+    const int lineFeed = bytes.indexOf('\n');
+    QByteArray line = lineFeed < 0 ? bytes : bytes.left(lineFeed);
+    if (line.endsWith('\r')) {
+        line.chop(1);
+    }
+    return line;
+}
+
 // A message file that begins with an mbox envelope line (as some programs
 // store Maildir files): the line is its envelope, not part of the message.
 void takeEnvelopeLine(ReadResult &result)
 {
-    if (!result.content.startsWith("From ")) {
+    if (!opensMailbox(firstLine(result.content))) {
         return;
     }
     const int lineFeed = result.content.indexOf('\n');
@@ -233,12 +248,14 @@ bool MailboxReaderPrivate::startStream(bool regularFile)
     if (!started) {
         return failOpen(MailboxReader::OpenError, systemErrorString(input->errorNumber()));
     }
+    // An mbox opens with an envelope line; a message whose first header
+    // only begins like one ("From  :<x@y>") is a message.
     QByteArray start;
-    const BlockInput::Status status = input->peek(0, 5, start);
+    const BlockInput::Status status = input->peek(0, longestEnvelopeLine, start);
     if (status == BlockInput::Failed) {
         return failOpen(MailboxReader::OpenError, systemErrorString(input->errorNumber()));
     }
-    if (start == "From ") {
+    if (opensMailbox(firstLine(start))) {
         format = MailboxReader::MboxFormat;
         splitter.reset(new MboxSplitter(variant, maximumSize));
     } else {

@@ -1,6 +1,8 @@
 // Cutting an mbox into messages while its bytes stream by.
 #include "mailbox/mboxsplitter_p.h"
 
+#include "mailbox/envelopeline_p.h"
+
 #include <cstring>
 #include <new>
 
@@ -90,6 +92,12 @@ void MboxSplitter::beginMessage(bool keep)
     m_lengthCheck = false;
     m_countedPastEnd = false;
     m_state = State::Envelope;
+    if (m_envelopeRead) {
+        // The envelope line was read to tell it from a line of the last message.
+        m_envelopeRead = false;
+        m_inHeader = m_variant == MailboxReader::Mboxcl2;
+        startLine(m_position);
+    }
 }
 
 bool MboxSplitter::hasMessageInProgress() const
@@ -113,6 +121,9 @@ qint64 MboxSplitter::consume(const char *data, qint64 length)
             break;
         case State::InLine:
             used = consumeInLine(at, left);
+            break;
+        case State::Candidate:
+            used = consumeCandidate(at, left);
             break;
         case State::CountedBody:
             used = consumeCountedBody(at, left);
@@ -185,7 +196,16 @@ qint64 MboxSplitter::consumeLineStart(const char *data, qint64 length)
 void MboxSplitter::matchedFrom()
 {
     if (m_quotes == 0) {
-        completeAtSeparator(m_lineStart);
+        // A separator stands after an empty line (or first, which
+        // consumeEnvelope() reads); anywhere else, "From " is text.
+        if (followsEmptyLine()) {
+            m_candidate.clear();
+            m_state = State::Candidate;
+            return;
+        }
+        emitContent(fromPattern, fromPatternLength);
+        m_matched = 0;
+        m_state = State::InLine;
         return;
     }
     qint64 kept = m_quotes;
@@ -199,6 +219,49 @@ void MboxSplitter::matchedFrom()
     m_quotes = 0;
     m_matched = 0;
     m_state = State::InLine;
+}
+
+// Whether the message read so far ends with an empty line, as the line
+// before a separator is (RFC 4155 section 2).
+bool MboxSplitter::followsEmptyLine() const
+{
+    const qint64 size = m_message.size;
+    const bool lf = (size == 1 || (size >= 2 && m_tail[2] == '\n')) && m_tail[3] == '\n';
+    const bool crlf = (size == 2 || (size >= 3 && m_tail[1] == '\n')) && m_tail[2] == '\r' && m_tail[3] == '\n';
+    return lf || crlf;
+}
+
+// The rest of a line that began with "From " after an empty line: an
+// envelope line (a sender and a date) ends the message; any other line,
+// as "From  :<x@y>" or "From here on", is text of it.
+qint64 MboxSplitter::consumeCandidate(const char *data, qint64 length)
+{
+    const void *lineFeed = std::memchr(data, '\n', static_cast<size_t>(length));
+    const qint64 used = lineFeed ? static_cast<const char *>(lineFeed) - data + 1 : length;
+    m_candidate.append(data, static_cast<int>(used));
+    if (!lineFeed && m_candidate.size() < longestEnvelopeLine) {
+        return used;
+    }
+    QByteArray line = QByteArray(fromPattern, fromPatternLength) + m_candidate;
+    if (lineFeed) {
+        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        if (isEnvelopeLine(line)) {
+            completeAtSeparator(m_lineStart);
+            m_nextFromLine = line;
+            m_envelopeRead = true;
+            return used;
+        }
+    }
+    emitContent(fromPattern, fromPatternLength);
+    emitContent(m_candidate.constData(), m_candidate.size());
+    m_candidate.clear();
+    if (lineFeed) {
+        endLine();
+        startLine(m_position + used);
+    } else {
+        m_state = State::InLine; // too long for an envelope line
+    }
+    return used;
 }
 
 void MboxSplitter::flushPartialMatch()
@@ -422,6 +485,13 @@ void MboxSplitter::finish()
     m_message.endsBeforeCountedLength = m_countedPastEnd;
     if (m_state == State::LineStart) {
         flushPartialMatch();
+    }
+    if (m_state == State::Candidate) {
+        // A last line without a line end ends no message.
+        emitContent(fromPattern, fromPatternLength);
+        emitContent(m_candidate.constData(), m_candidate.size());
+        m_candidate.clear();
+        m_state = State::InLine;
     }
     if (m_state == State::LineStart || m_state == State::InLine) {
         dropSeparatingLine();

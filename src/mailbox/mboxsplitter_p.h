@@ -76,6 +76,7 @@ private:
     enum class State {
         Envelope, // in the "From " line that opens a message
         LineStart, // matching ">*From " at the start of a line
+        Candidate, // in a line that began with "From " after an empty line: an envelope line or not
         InLine, // in a line that is neither a separator nor quoted
         CountedBody, // in a body whose length its Content-Length gave
         Gap // in the line end between a counted body and the next envelope line
@@ -84,6 +85,8 @@ private:
     qint64 consumeEnvelope(const char *data, qint64 length);
     qint64 consumeLineStart(const char *data, qint64 length);
     qint64 consumeInLine(const char *data, qint64 length);
+    qint64 consumeCandidate(const char *data, qint64 length);
+    bool followsEmptyLine() const;
     qint64 consumeCountedBody(const char *data, qint64 length);
     qint64 consumeGap(const char *data, qint64 length);
 
@@ -118,6 +121,8 @@ private:
     qint64 m_lineStart = 0;
     qint64 m_quotes = 0; // ">" seen at its start
     int m_matched = 0; // bytes of "From " matched after them
+    QByteArray m_candidate; // the line of State::Candidate after its "From ", as read
+    bool m_envelopeRead = false; // the envelope line of the next message was read with the last one
     // The last bytes of content, to find the empty line before a separator.
     char m_tail[4] = {0, 0, 0, 0};
 

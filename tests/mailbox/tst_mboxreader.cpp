@@ -175,11 +175,17 @@ void MboxReaderTest::variants_data()
         QTest::newRow(qPrintable(QStringLiteral("%1, CR LF").arg(QLatin1String(row.name))))
             << row.variant << withCrLf(mbox) << withCrLf(QList<QByteArray>{row.first, second});
     }
-    QTest::newRow("a body line From  starts a message in mboxrd")
+    QTest::newRow("a body line From  without a date stays in the body")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "Subject: one\n\nFrom here on\n")
-        << QList<QByteArray>{"Subject: one\n", ""};
-    QTest::newRow("without the empty line before the next envelope")
+        << QList<QByteArray>{"Subject: one\n\nFrom here on\n"};
+    QTest::newRow("an envelope line without the empty line before it stays in the message")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n" + envelopeB + "B: 2\n\ny")
+        << QList<QByteArray>{"A: 1\n\nx\n" + envelopeB + "B: 2\n\ny"};
+    QTest::newRow("a header line From  is no separator")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "Subject: one\nFrom  :<x@y>\n\nbody\n")
+        << QList<QByteArray>{"Subject: one\nFrom  :<x@y>\n\nbody\n"};
+    QTest::newRow("an envelope line after an empty line is a separator")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n" + envelopeB + "B: 2\n\ny")
         << QList<QByteArray>{"A: 1\n\nx\n", "B: 2\n\ny"};
     QTest::newRow("only one empty line is the separator's")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n\n" + envelopeB + "B: 2\n\ny\n\n")
@@ -188,8 +194,8 @@ void MboxReaderTest::variants_data()
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "\n" + QByteArray(100, '>') + "From x\n")
         << QList<QByteArray>{"\n" + QByteArray(99, '>') + "From x\n"};
     QTest::newRow("an envelope line at the end")
-        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\nFrom ")
-        << QList<QByteArray>{"A: 1\n\nx\n", ""};
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n" + envelopeB.chopped(1))
+        << QList<QByteArray>{"A: 1\n\nx\n\n" + envelopeB.chopped(1)};
 }
 
 void MboxReaderTest::variants()
@@ -232,21 +238,22 @@ void MboxReaderTest::contentLength_data()
         << QByteArray(envelopeA + "Content-Length: 0\n\n" + "\n" + next)
         << QList<QByteArray>{"Content-Length: 0\n\n", "Subject: next\n\nnext\n"};
 
-    // A wrong length: the body line "From the body" starts a message.
+    // A wrong length: the separators decide, and the body line "From the
+    // body", which has no date, is none.
     const QByteArray shortHead = "Subject: counted\nContent-Length: 5\n\n";
     QTest::newRow("too short: the separators decide")
         << QByteArray(envelopeA + shortHead + body + "\n" + next)
-        << QList<QByteArray>{shortHead.chopped(1), ">From kept\n", "Subject: next\n\nnext\n"};
+        << QList<QByteArray>{shortHead + body, "Subject: next\n\nnext\n"};
     const QByteArray longHead = "Subject: counted\nContent-Length: 5000\n\n";
     QTest::newRow("past the end: the separators decide")
         << QByteArray(envelopeA + longHead + body + "\n" + next)
-        << QList<QByteArray>{longHead.chopped(1), ">From kept\n", "Subject: next\n\nnext\n"};
+        << QList<QByteArray>{longHead + body, "Subject: next\n\nnext\n"};
     const QByteArray toTheLastByte = "Content-Length: 5\n\n";
     QTest::newRow("one past the end: the separators decide")
         << QByteArray(envelopeA + toTheLastByte + "abcd") << QList<QByteArray>{toTheLastByte + "abcd"};
     const QByteArray twice = "Content-Length: 3\nContent-Length: 3\n\n";
     QTest::newRow("given twice: not honoured")
-        << QByteArray(envelopeA + twice + "abc\n" + next)
+        << QByteArray(envelopeA + twice + "abc\n\n" + next)
         << QList<QByteArray>{twice + "abc\n", "Subject: next\n\nnext\n"};
     const QByteArray garbled = "Content-Length: 3x\n\n";
     const QByteArray huge = "Content-Length: 99999999999999999999\n\n";
@@ -256,7 +263,7 @@ void MboxReaderTest::contentLength_data()
                                                 << QList<QByteArray>{garbled + "abc\n", "Subject: next\n\nnext\n"};
     QTest::newRow("none: the separators decide")
         << QByteArray(envelopeA + "Subject: x\n\n" + body + "\n" + next)
-        << QList<QByteArray>{"Subject: x\n", ">From kept\n", "Subject: next\n\nnext\n"};
+        << QList<QByteArray>{"Subject: x\n\n" + body, "Subject: next\n\nnext\n"};
 }
 
 void MboxReaderTest::contentLength()
@@ -272,7 +279,7 @@ void MboxReaderTest::piecesAnywhere_data()
     QTest::addColumn<MailboxReader::MboxVariant>("variant");
     QTest::addColumn<QByteArray>("mbox");
 
-    const QByteArray tricky = envelopeA + "Subject: a\n\n>\n>>\n>F\n>Fr\n>>From q\nFro\nFrom\n\r\n" + envelopeB
+    const QByteArray tricky = envelopeA + "Subject: a\n\n>\n>>\n>F\n>Fr\n>>From q\nFro\nFrom\n\n" + envelopeB
         + "Subject: b\nContent-Length: 12\n\nFrom inside\n\n" + envelopeA + "Subject: c\n\n>From x\n\n";
     QTest::newRow("mboxrd") << MailboxReader::Mboxrd << tricky;
     QTest::newRow("mboxo") << MailboxReader::Mboxo << tricky;
@@ -311,7 +318,7 @@ void MboxReaderTest::pipes()
     QFETCH(int, piece);
     QByteArray mbox;
     for (int i = 0; i < 4; ++i) {
-        const QByteArray body = QByteArray(i * 100000, 'x') + "\nFrom inside\n>From quoted\n";
+        const QByteArray body = QByteArray(i * 100000, 'x') + "\n\n" + envelopeB + ">From quoted\n";
         mbox += envelopeA + "Content-Length: " + QByteArray::number(body.size()) + "\n\n" + body + "\n";
     }
     const Read fromFile = readFile(mbox, variant);
@@ -350,7 +357,7 @@ void MboxReaderTest::envelope_data()
     QTest::newRow("no date") << QByteArray("From someone") << QByteArray("someone") << QDateTime();
     QTest::newRow("a date that is none") << QByteArray("From someone yesterday") << QByteArray("someone")
                                          << QDateTime();
-    QTest::newRow("nothing") << QByteArray("From ") << QByteArray() << QDateTime();
+
 }
 
 void MboxReaderTest::envelope()
@@ -407,6 +414,9 @@ void MboxReaderTest::singleMessages_data()
     QTest::newRow("a message") << QByteArray("Subject: x\n\nFrom inside is no separator here\n") << 1;
     QTest::newRow("a message that begins with a blank line") << QByteArray("\nFrom x\n") << 1;
     QTest::newRow("nothing at all") << QByteArray() << 0;
+    QTest::newRow("a first header From  with white space before its colon")
+        << QByteArray("From  :<x@y>\nSubject: x\n\nbody\n") << 1;
+    QTest::newRow("a first line From  without a sender") << QByteArray("From \nSubject: x\n\nbody\n") << 1;
 }
 
 void MboxReaderTest::singleMessages()
