@@ -76,13 +76,14 @@ void recordEightBit(const char *at)
 
 void warnEightBitInAtom(const char *at)
 {
-    OSTREL_TOKENIZER_WARNING << "8Bit character '" << int(static_cast<signed char>(*at)) << "'";
+    // The byte in hex, as the defects show bytes.
+    OSTREL_TOKENIZER_WARNING << "8Bit character" << qPrintable(hexByte(static_cast<unsigned char>(*at)));
     recordEightBit(at);
 }
 
 void warnEightBitInQuotedText(const char *at)
 {
-    OSTREL_TOKENIZER_WARNING << "8Bit character '" << *at << "'";
+    OSTREL_TOKENIZER_WARNING << "8Bit character" << qPrintable(hexByte(static_cast<unsigned char>(*at)));
     recordEightBit(at);
 }
 

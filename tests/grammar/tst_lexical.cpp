@@ -151,7 +151,7 @@ void LexicalTest::quotedString_data()
         << QByteArray(" <x@y?=") << QString();
     QTest::newRow("eight-bit byte taken, reported") << QByteArray("caf\xe9\"") << false << true
                                                     << QStringLiteral("café") << QByteArray()
-                                                    << QStringLiteral("Tokenizer Warning: 8Bit character ' é '");
+                                                    << QStringLiteral("Tokenizer Warning: 8Bit character 0xE9");
     QTest::newRow("unterminated string fails silently keeping its text")
         << QByteArray("abc") << false << false << QStringLiteral("abc") << QByteArray() << QString();
     QTest::newRow("backslash as last byte") << QByteArray("abc\\") << false << false << QStringLiteral("abc")
@@ -282,7 +282,7 @@ void LexicalTest::atom()
     QCOMPARE(parseAtom(in.cursor, in.end, result, allow8Bit), ok);
     QCOMPARE(result, ok ? atom : QByteArray("untouched"));
     QCOMPARE(in.remainder(), remainder);
-    QCOMPARE(diagnostics.contains(QStringLiteral("8Bit character ' -23 '")), ok && atom.contains('\xe9'));
+    QCOMPARE(diagnostics.contains(QStringLiteral("8Bit character 0xE9")), ok && atom.contains('\xe9'));
 }
 
 void LexicalTest::token_data()
