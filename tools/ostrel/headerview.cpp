@@ -40,7 +40,8 @@ QStringList mailboxLines(const QVector<Types::Mailbox> &mailboxes)
 {
     QStringList lines;
     for (const Types::Mailbox &mailbox : mailboxes) {
-        lines << readableLine(mailbox.prettyAddress(Types::Mailbox::NameAsIs));
+        // Quoted as written, so that "Doe, Jr." reads as one name and not as two addresses.
+        lines << readableLine(mailbox.prettyAddress(Types::Mailbox::NameQuotedIfNeeded));
     }
     return lines;
 }
