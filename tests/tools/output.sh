@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks of what the ostrel tool writes that the fixed cases cannot hold:
 # JSON that strict readers take, no half document on standard output when
-# memory runs out, and files and directories named in any encoding.
+# memory runs out, files and directories named in any encoding, and no
+# binary written to a terminal.
 #   output.sh TOOL SOURCE_ROOT WORK_DIR CHECK
 # Exits 0 when the check holds, 77 when it is skipped, 1 otherwise.
 set -uo pipefail
@@ -122,6 +123,25 @@ non-utf8-output)
     run "$tool" extract "$root/examples/welcome.eml" 2 -o "$(printf 'missing-\xff/x.pdf')"
     expect_status 2
     grep -q "cannot write 'missing-\\\\xff/x.pdf': No such file or directory" err || fail "error: $(cat err)"
+    ;;
+extract-terminal)
+    # script(1) (bsdutils, essential in Debian) gives the tool a terminal as
+    # its standard output: binary is refused there unless -o asks for it.
+    command -v script > /dev/null || { echo "no script(1): skipped"; exit 77; }
+    on_terminal() {
+        script -qec "$1" /dev/null < /dev/null | tr -d '\r'
+    }
+    message=$root/examples/welcome.eml
+    shown=$(on_terminal "'$tool' extract '$message' 2; echo status=\$?")
+    grep -q "part 2 is binary (application/pdf)" <<< "$shown" || fail "binary not refused: $shown"
+    grep -q "status=2" <<< "$shown" || fail "refused without status 2: $shown"
+    shown=$(on_terminal "'$tool' extract '$message' 2 -o -")
+    grep -q "%PDF-1.4" <<< "$shown" || fail "-o - did not write the part: $shown"
+    shown=$(on_terminal "'$tool' extract '$message' 1.1; echo status=\$?")
+    grep -q "Hello Ren" <<< "$shown" && grep -q "status=0" <<< "$shown" || fail "text not written: $shown"
+    run "$tool" extract "$message" 2
+    expect_status 0
+    [ "$(head -c 8 out)" = "%PDF-1.4" ] || fail "redirected output lost the part"
     ;;
 *)
     fail "unknown check $check"

@@ -41,7 +41,7 @@ if(TARGET ostrel-tool)
     # What the tool writes: strict JSON, nothing on standard output when
     # memory runs out (not under the sanitizers, as above), names in any
     # encoding for --save and -o.
-    set(_output_checks strict-json non-utf8-save non-utf8-output)
+    set(_output_checks strict-json non-utf8-save non-utf8-output extract-terminal)
     if(NOT OSTREL_SANITIZE)
         list(APPEND _output_checks out-of-memory)
     endif()

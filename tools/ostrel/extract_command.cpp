@@ -5,11 +5,37 @@
 #include "filewriting.h"
 #include "inputfile.h"
 #include "output.h"
+#include "partinfo.h"
 #include "partselection.h"
 
 #include <ostrel/content.h>
 
 namespace OstrelTool {
+
+namespace {
+
+// Bytes that a terminal would take for commands or show as garbage: NUL
+// and the other control characters but tab, line feed, form feed and
+// carriage return (ESC among them).
+bool holdsControlBytes(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || u == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A leaf that is no text, or bytes that are none: not for a terminal.
+bool isBinaryPart(Ostrel::Content *node, const QByteArray &bytes)
+{
+    const bool textual = isContainer(node) || mimeTypeOf(node).toLower().startsWith("text/");
+    return !textual || holdsControlBytes(bytes);
+}
+
+} // namespace
 
 int runExtract(const QStringList &arguments)
 {
@@ -44,6 +70,13 @@ int runExtract(const QStringList &arguments)
     const QString output = commandLine.value(QStringLiteral("output"));
     if (!output.isEmpty() && output != QLatin1String("-")) {
         return writeFile(output, bytes) ? ExitSuccess : ExitFailure;
+    }
+    // As less and mblaze's mshow do: binary goes to a terminal only when asked for by name.
+    if (output.isEmpty() && isOutputTerminal() && isBinaryPart(node, bytes)) {
+        reportError(QStringLiteral("part %1 is binary (%2); not writing it to the terminal: give -o FILE, "
+                                   "-o - or redirect the output")
+                        .arg(commandLine.positional().at(1), QString::fromLatin1(mimeTypeOf(node))));
+        return ExitFailure;
     }
     writeOutputBytes(bytes);
     return ExitSuccess;
