@@ -28,8 +28,9 @@ public:
     ContentIndex();
     /**
      * Reads the text form \a index ("2.1"); any piece that is not a decimal
-     * number below 2^32 gives the empty index. "0" pieces are read but
-     * name no part.
+     * number below 2^32 gives the empty index. "0" alone is the empty
+     * index, the node itself (a message's root is part 0, as toString()
+     * writes it); "0" pieces of a longer path are read but name no part.
      */
     explicit ContentIndex(const QString &index);
     /** Makes a copy of \a other; the data is shared until one of them changes. */
@@ -49,7 +50,11 @@ public:
     /** Puts @p index in front of the path, as a new outermost level. */
     void push(unsigned int index);
 
-    /** The numbers joined by "."; empty for an empty index. */
+    /**
+     * The numbers joined by "."; "0" for the empty index, which addresses
+     * the node itself (the index() of a top-level node), as the ostrel
+     * command writes the root's path.
+     */
     QString toString() const;
 
     /** Returns whether \a index holds the same numbers. */

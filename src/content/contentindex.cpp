@@ -40,6 +40,13 @@ bool readIndexNumber(QStringView piece, unsigned int &number)
     return true;
 }
 
+// The text of the empty index, which addresses the node itself: the root
+// of a message is part 0, as the ostrel command writes it.
+QString rootText()
+{
+    return QStringLiteral("0");
+}
+
 } // namespace
 
 ContentIndex::ContentIndex()
@@ -50,6 +57,9 @@ ContentIndex::ContentIndex()
 ContentIndex::ContentIndex(const QString &index)
     : d(new ContentIndexPrivate)
 {
+    if (index == rootText()) {
+        return;
+    }
     const auto pieces = QStringView(index).split(QLatin1Char('.'));
     QVector<unsigned int> path;
     path.reserve(pieces.size());
@@ -93,6 +103,9 @@ void ContentIndex::push(unsigned int index)
 
 QString ContentIndex::toString() const
 {
+    if (d->path.isEmpty()) {
+        return rootText();
+    }
     QStringList pieces;
     pieces.reserve(d->path.size());
     for (const unsigned int number : d->path) {

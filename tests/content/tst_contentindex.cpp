@@ -95,16 +95,19 @@ void ContentIndexTest::textForm_data()
     QTest::newRow("one level") << QStringLiteral("7") << true << QStringLiteral("7");
     QTest::newRow("largest 32-bit number") << QStringLiteral("4294967295") << true << QStringLiteral("4294967295");
     QTest::newRow("leading zeros are read as decimal") << QStringLiteral("01.002") << true << QStringLiteral("1.2");
-    QTest::newRow("doubled dot") << QStringLiteral("1..2") << false << QString();
-    QTest::newRow("leading dot") << QStringLiteral(".1") << false << QString();
-    QTest::newRow("trailing dot") << QStringLiteral("1.") << false << QString();
-    QTest::newRow("letter") << QStringLiteral("a") << false << QString();
-    QTest::newRow("letter after a number") << QStringLiteral("1.2a") << false << QString();
-    QTest::newRow("empty text") << QString() << false << QString();
-    QTest::newRow("number beyond 32 bits") << QStringLiteral("4294967296") << false << QString();
-    QTest::newRow("negative number") << QStringLiteral("-1") << false << QString();
-    QTest::newRow("sign") << QStringLiteral("+1") << false << QString();
-    QTest::newRow("space") << QStringLiteral("1. 2") << false << QString();
+    QTest::newRow("doubled dot") << QStringLiteral("1..2") << false << QStringLiteral("0");
+    QTest::newRow("leading dot") << QStringLiteral(".1") << false << QStringLiteral("0");
+    QTest::newRow("trailing dot") << QStringLiteral("1.") << false << QStringLiteral("0");
+    QTest::newRow("letter") << QStringLiteral("a") << false << QStringLiteral("0");
+    QTest::newRow("letter after a number") << QStringLiteral("1.2a") << false << QStringLiteral("0");
+    QTest::newRow("empty text") << QString() << false << QStringLiteral("0");
+    QTest::newRow("number beyond 32 bits") << QStringLiteral("4294967296") << false << QStringLiteral("0");
+    QTest::newRow("negative number") << QStringLiteral("-1") << false << QStringLiteral("0");
+    QTest::newRow("sign") << QStringLiteral("+1") << false << QStringLiteral("0");
+    QTest::newRow("space") << QStringLiteral("1. 2") << false << QStringLiteral("0");
+    QTest::newRow("the root, as the ostrel command writes it") << QStringLiteral("0") << false
+                                                               << QStringLiteral("0");
+    QTest::newRow("a 0 in a longer path names no part") << QStringLiteral("0.1") << true << QStringLiteral("0.1");
 }
 
 void ContentIndexTest::textForm()
@@ -210,10 +213,12 @@ void ContentIndexTest::indexOfNodes()
     const auto message = parsedNestedMessage();
     QCOMPARE(message->content(ContentIndex()), message.get());
     QCOMPARE(message->content(indexOf("4")), nullptr);
-    QCOMPARE(message->content(indexOf("0")), nullptr);
+    QCOMPARE(message->content(indexOf("0")), message.get());
+    QCOMPARE(message->content(indexOf("0.1")), nullptr);
     QCOMPARE(message->content(indexOf("3.3")), nullptr);
     QCOMPARE(message->content(indexOf("1.1")), nullptr);
     QVERIFY(!message->index().isValid());
+    QCOMPARE(message->index().toString(), QStringLiteral("0"));
 
     Content *third = message->content(indexOf("3"));
     QVERIFY(third);

@@ -7,7 +7,7 @@ namespace OstrelTool {
 
 QString rootPath()
 {
-    return QStringLiteral("0");
+    return Ostrel::ContentIndex().toString();
 }
 
 void forEachPart(Ostrel::Content *root, const std::function<void(const PartEntry &)> &visit)
