@@ -11,7 +11,7 @@
 // media type and, for a leaf, the size of its decoded body.
 static int printTree(Ostrel::Content *node, QTextStream &out, int depth)
 {
-    const QString path = node->isTopLevel() ? QStringLiteral("0") : node->index().toString();
+    const QString path = node->index().toString(); // "0" for the message itself
     out << QString(depth * 2, QLatin1Char(' ')) << path << "  ";
     const Ostrel::Headers::ContentType *type = node->contentType(false);
     out << (type ? QString::fromLatin1(type->mimeType()) : QStringLiteral("text/plain"));
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     out << "Defects: " << defects.size() << '\n';
     for (const Ostrel::Defect &defect : defects) {
         // part() is relative to the node asked, and invalid for that node itself.
-        out << "    " << (defect.part().isValid() ? defect.part().toString() : QStringLiteral("0")) << "  "
+        out << "    " << defect.part().toString() << "  "
             << Ostrel::Defect::kindName(defect.kind()) << "  "
             << (defect.header().isEmpty() ? (defect.area() == Ostrel::Defect::Head ? "head" : "body") : defect.header());
         if (defect.header().isEmpty() && defect.offset() >= 0) {

@@ -340,7 +340,7 @@ void DefectsTest::everyKind()
     const std::unique_ptr<Message> m = parsed(message);
     const QVector<Defect> defects = allDefects(*m);
     for (const Defect &d : defects) {
-        const bool inPart = part == QLatin1String("*") || d.part().toString() == part;
+        const bool inPart = part == QLatin1String("*") || d.part() == ContentIndex(part);
         if (d.kind() == kind && inPart && d.header() == header) {
             QCOMPARE(d.area(), area);
             QVERIFY2(!d.description().isEmpty(), qPrintable(describe(defects)));
