@@ -10,27 +10,12 @@
 
 //! [safe name]
 // The name the sender suggests (RFC 2183 filename, else the Content-Type
-// name), reduced to its last path component without control characters
-// or leading dots; "attachment-N" when nothing is left.
+// name), made safe by the library: no path, no device names, no control
+// or bidirectional characters, a length limit; "attachment-N" when
+// nothing is left.
 static QString safeFileName(Ostrel::Content *attachment, int number)
 {
-    const Ostrel::Headers::ContentDisposition *disposition = attachment->contentDisposition(false);
-    const Ostrel::Headers::ContentType *type = attachment->contentType(false);
-    QString name = disposition ? disposition->filename() : QString();
-    if (name.isEmpty() && type) {
-        name = type->name();
-    }
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    QString safe;
-    for (const QChar c : qAsConst(name)) {
-        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
-            safe += c;
-        }
-    }
-    while (safe.startsWith(QLatin1Char('.'))) {
-        safe.remove(0, 1);
-    }
+    const QString safe = Ostrel::safeFileName(attachment->fileName());
     return safe.isEmpty() ? QStringLiteral("attachment-%1").arg(number) : safe;
 }
 //! [safe name]

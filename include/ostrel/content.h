@@ -244,6 +244,15 @@ public:
     Headers::ContentID *contentID(bool create = true);
 
     /**
+     * Returns the file name the sender gave this part, decoded (RFC 2047
+     * encoded-words, RFC 2231 values): the Content-Disposition filename
+     * parameter (RFC 2183 section 2.3), else the Content-Type name
+     * parameter; empty when it has neither. It is the sender's text: pass
+     * it through safeFileName() before it names a file. Creates no header.
+     */
+    QString fileName() const;
+
+    /**
      * Returns the size of the body as it would travel: for a base64 body
      * held decoded, the size of its encoded form; otherwise the stored size
      * (a body read from a message is stored as it travelled). Sub-parts do

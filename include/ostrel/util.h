@@ -155,6 +155,25 @@ OSTREL_EXPORT QString balanceBidiState(const QString &input);
 OSTREL_EXPORT QString removeBidiControlChars(const QString &input);
 
 /**
+ * Returns \a proposed, a file name taken from a message (Content::fileName(),
+ * say), made safe to create inside a chosen directory on every common file
+ * system: only its last path component (after "/" or "\\") is kept;
+ * terminal escape sequences are removed whole, and so are other control
+ * characters and invisible formatting characters (bidirectional overrides,
+ * zero-width characters); the characters Windows refuses in a name
+ * (< > : " | ? *) become "_"; leading dots, blanks and dashes and trailing
+ * dots and blanks are removed; the name is cut to 200 bytes of UTF-8,
+ * keeping its extension; a Windows device name (CON, aux.txt, COM1.log, ...)
+ * gets a "_" in front. Returns an empty string when nothing usable is
+ * left, for the caller to name the file itself. The name says nothing of
+ * what is there already: create the file so that an existing one is not
+ * replaced (QIODevice::NewOnly).
+ *
+ * \snippet saveattachments.cpp safe name
+ */
+OSTREL_EXPORT QString safeFileName(const QString &proposed);
+
+/**
  * Returns whether \a content is a signature or an encrypted payload: an
  * application/pgp-encrypted, pgp-signature (RFC 3156), pkcs7-mime or
  * pkcs7-signature (RFC 8551, with their older x- names) part, or an

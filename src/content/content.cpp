@@ -676,6 +676,17 @@ Headers::ContentID *Content::contentID(bool create)
     return header<Headers::ContentID>(create);
 }
 
+QString Content::fileName() const
+{
+    const auto *disposition =
+        dynamic_cast<const Headers::ContentDisposition *>(headerByType(Headers::ContentDisposition::staticType()));
+    if (disposition && !disposition->filename().isEmpty()) {
+        return disposition->filename();
+    }
+    const auto *type = dynamic_cast<const Headers::ContentType *>(headerByType(Headers::ContentType::staticType()));
+    return type ? type->name() : QString();
+}
+
 // --- tree --------------------------------------------------------------
 
 QVector<Content *> Content::contents() const

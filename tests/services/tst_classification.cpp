@@ -78,7 +78,67 @@ private Q_SLOTS:
     void messageWithoutContentType();
     void noTextAmongImages();
     void nullPointers();
+    void fileNames_data();
+    void fileNames();
+    void safeFileNames_data();
+    void safeFileNames();
 };
+
+void ClassificationTest::fileNames_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the disposition's file name first")
+        << QByteArray("Content-Type: application/pdf; name=\"type.pdf\"\nContent-Disposition: attachment; "
+                      "filename=\"disposition.pdf\"\n")
+        << QStringLiteral("disposition.pdf");
+    QTest::newRow("else the type's name") << QByteArray("Content-Type: application/pdf; name=\"type.pdf\"\n")
+                                          << QStringLiteral("type.pdf");
+    QTest::newRow("an RFC 2231 value, decoded")
+        << QByteArray("Content-Disposition: attachment; filename*=utf-8''r%C3%A9sum%C3%A9.pdf\n")
+        << QStringLiteral("résumé.pdf");
+    QTest::newRow("encoded-words, decoded")
+        << QByteArray("Content-Type: application/pdf; name=\"=?utf-8?B?0LTQ?= =?utf-8?B?vtC6LnBkZg==?=\"\n")
+        << QStringLiteral("док.pdf");
+    QTest::newRow("none") << QByteArray("Content-Type: application/pdf\nContent-Disposition: attachment\n")
+                          << QString();
+}
+
+void ClassificationTest::fileNames()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, name);
+    const auto message = parsed(mixedOf({plainPart, head + "\nbody"}));
+    Content *part = message->content(indexOf("2"));
+    QVERIFY(part);
+    QCOMPARE(part->fileName(), name);
+    const Content *constPart = part;
+    QCOMPARE(constPart->fileName(), name);
+}
+
+void ClassificationTest::safeFileNames_data()
+{
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("a plain name stays") << QStringLiteral("report.pdf") << QStringLiteral("report.pdf");
+    QTest::newRow("no path") << QStringLiteral("../../etc/passwd") << QStringLiteral("passwd");
+    QTest::newRow("no Windows path") << QStringLiteral("C:\\Windows\\evil.exe") << QStringLiteral("evil.exe");
+    QTest::newRow("no device name") << QStringLiteral("aux.txt") << QStringLiteral("_aux.txt");
+    QTest::newRow("no bidirectional override")
+        << QString::fromUtf8("invoice\u202Efdp.exe") << QString::fromUtf8("invoicefdp.exe");
+    QTest::newRow("no escape sequence") << QStringLiteral("\x1b[31mred.txt") << QStringLiteral("red.txt");
+    QTest::newRow("no hidden file") << QStringLiteral(".bashrc") << QStringLiteral("bashrc");
+    QTest::newRow("a length limit that keeps the extension")
+        << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf") << QString(196, QLatin1Char('a')) + QStringLiteral(".pdf");
+    QTest::newRow("nothing usable") << QStringLiteral("...") << QString();
+}
+
+void ClassificationTest::safeFileNames()
+{
+    QFETCH(QString, proposed);
+    QFETCH(QString, safe);
+    QCOMPARE(safeFileName(proposed), safe);
+}
 
 void ClassificationTest::textAndPdfAttachment()
 {

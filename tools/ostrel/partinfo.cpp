@@ -40,12 +40,7 @@ QString encodingOf(Ostrel::Content *node)
 
 QString fileNameOf(Ostrel::Content *node)
 {
-    const Ostrel::Headers::ContentDisposition *disposition = node->contentDisposition(false);
-    if (disposition && !disposition->filename().isEmpty()) {
-        return disposition->filename();
-    }
-    const Ostrel::Headers::ContentType *type = node->contentType(false);
-    return type ? type->name() : QString();
+    return node->fileName();
 }
 
 QString dispositionOf(Ostrel::Content *node)

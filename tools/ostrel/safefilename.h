@@ -8,16 +8,8 @@
 
 namespace OstrelTool {
 
-/**
- * A file name taken from a message, made safe to create inside a chosen
- * directory on any common file system: only its last path component (after
- * "/" or "\"); without terminal escape sequences (each removed whole), other
- * control characters and invisible formatting characters; the characters
- * that Windows refuses (< > : " | ? *) replaced by "_"; without leading
- * dots, blanks and dashes or trailing dots and blanks; at most 200 bytes of
- * UTF-8 (the extension kept); and a Windows device name (CON, aux.txt,
- * COM1.log, ...) prefixed with "_". Empty when nothing usable is left.
- */
+// The library's safeFileName(): a file name from a message made safe to
+// create in a chosen directory; empty when nothing usable is left.
 QString sanitizeFileName(const QString &proposed);
 
 // A name for a part without one: "part-1.2.pdf", from its path and media type.
