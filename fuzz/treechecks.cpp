@@ -63,7 +63,8 @@ void checkFoundNodes(Ostrel::Message &root, const QSet<Ostrel::Content *> &known
 {
     const QVector<Ostrel::Content *> attachments = root.attachments();
     for (Ostrel::Content *a : attachments) {
-        FUZZ_REQUIRE(known.contains(a) && a != &root, input);
+        // The root itself only as a message that is one file as a whole.
+        FUZZ_REQUIRE(a == &root ? root.contents().isEmpty() : known.contains(a), input);
     }
     Ostrel::Content *text = root.textContent();
     FUZZ_REQUIRE(text == nullptr || known.contains(text), input);

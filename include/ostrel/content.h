@@ -309,7 +309,9 @@ public:
      * Returns the body with its transfer encoding undone: the bytes of an
      * attachment, for example, every one of them (a quoted-printable line
      * break is a line break of the data, RFC 2045 section 6.7). Empty for a
-     * node without a body (a multipart, say).
+     * node without a body (a multipart, say). Of a message/rfc822 node, the
+     * encapsulated message's bytes (RFC 2046 section 5.2.1), as
+     * bodyAsMessage()->encodedContent() gives them.
      * Broken encoded data decodes as far as it can.
      */
     QByteArray decodedContent();
@@ -364,8 +366,10 @@ public:
     Content *textContent();
     /**
      * Returns the attachments below this node (see isAttachment()),
-     * depth-first; the parts of a multipart/related are not searched. The
-     * node owns them.
+     * depth-first; the parts of a multipart/related and of an attachment
+     * (a forwarded message) are not searched. A node without sub-nodes
+     * that is an attachment itself (a message that is one file as a whole)
+     * gives itself. The node owns them.
      */
     QVector<Content *> attachments();
 

@@ -185,8 +185,12 @@ OSTREL_EXPORT bool isCryptoPart(Content *content);
  * Returns whether \a content is an attachment: a message/rfc822 part, or a
  * part that is neither a multipart, nor the message's main text (see
  * Content::textContent()), nor a crypto part (isCryptoPart()), and has a
- * file name (Content-Disposition filename or Content-Type name) or the
- * disposition "attachment". False for null.
+ * file name (Content-Disposition filename or Content-Type name), the
+ * disposition "attachment", or is a part of a multipart/mixed (RFC 2046
+ * section 5.1.3) that is no text. A part of a multipart/related (RFC 2387)
+ * or of a forwarded message is none: it belongs to the root or to the
+ * forwarded message, so the answer for every part is what
+ * Content::attachments() of its message finds. False for null.
  */
 OSTREL_EXPORT bool isAttachment(Content *content);
 /**

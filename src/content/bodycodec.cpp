@@ -273,6 +273,10 @@ bool ContentPrivate::writtenBodyOpensWithLineFeed(const Content *q) const
 QByteArray Content::decodedContent()
 {
     Q_D(Content);
+    // A message/rfc822 body is the encapsulated message (RFC 2046 section 5.2.1).
+    if (Message *message = d->encapsulatedMessage()) {
+        return message->encodedContent();
+    }
     ContentPrivate::checkBodyOnce(this);
     if (d->body.isEmpty()) {
         return QByteArray();

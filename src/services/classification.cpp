@@ -106,19 +106,70 @@ bool isCryptoPart(Content *content)
 
 namespace {
 
-bool isAttachmentOf(Content *content, MessageText &messageText)
+bool isEncapsulatedMessageType(const Headers::ContentType *type)
+{
+    return type->isMimeType("message/rfc822") || type->isMimeType("message/global");
+}
+
+// The parts of a multipart/related (RFC 2387) belong to its root and are
+// not searched.
+bool isSearchedForAttachments(Content *content)
+{
+    Headers::ContentType *type = lookUpContentType(content);
+    return type && type->isMultipart() && !type->isSubtype("related");
+}
+
+// Whether the parts between @p content and @p top (or the top-level node
+// when it is null) let it be an attachment of its own: inside a
+// multipart/related it belongs to the root, inside a forwarded message to
+// that attachment. So isAttachment() answers for a part what attachments()
+// of its message finds.
+bool standsAmongAttachments(Content *content, Content *top)
+{
+    for (Content *above = content->parent(); above && above != top; above = above->parent()) {
+        if (dynamic_cast<Message *>(above)) {
+            continue; // the encapsulated message: its message/rfc822 node above decides
+        }
+        Headers::ContentType *type = lookUpContentType(above);
+        if (!type) {
+            return false;
+        }
+        if (isEncapsulatedMessageType(type) || (type->isMultipart() && type->isSubtype("related"))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A leaf of a multipart/mixed (RFC 2046 section 5.1.3) that is no text:
+// what every mail reader and unpacker saves, named or not.
+bool isUnnamedFileOfMixed(Content *content, const Headers::ContentType *type)
+{
+    Content *parent = content->parent();
+    if (!parent || !content->contents().isEmpty() || (type && (type->isText() || type->isEmpty()))) {
+        return false;
+    }
+    if (!type) {
+        return false; // no Content-Type: text/plain (RFC 2045 section 5.2)
+    }
+    const Headers::ContentType *parentType = lookUpContentType(parent);
+    return parentType && parentType->isMultipart() && parentType->isSubtype("mixed");
+}
+
+bool isAttachmentOf(Content *content, MessageText &messageText, Content *top = nullptr)
 {
     if (!content) {
         return false;
     }
     Headers::ContentType *type = lookUpContentType(content);
-    if (type) {
-        if (type->isMultipart()) {
-            return false;
-        }
-        if (type->isMimeType("message/rfc822") || type->isMimeType("message/global")) {
-            return true;
-        }
+    if (type && type->isMultipart()) {
+        return false;
+    }
+    if (!standsAmongAttachments(content, top)) {
+        return false;
+    }
+    if (type && isEncapsulatedMessageType(type)) {
+        return true;
     }
     if (messageText.isTextOf(content) || isCryptoPart(content)) {
         return false;
@@ -130,23 +181,18 @@ bool isAttachmentOf(Content *content, MessageText &messageText)
     if (type && !type->name().isEmpty()) {
         return true;
     }
-    return disposition && disposition->disposition() == Headers::DispositionAttachment;
+    if (disposition && disposition->disposition() == Headers::DispositionAttachment) {
+        return true;
+    }
+    return isUnnamedFileOfMixed(content, type);
 }
 
-// The parts of a multipart/related (RFC 2387) belong to its root and are
-// not searched.
-bool isSearchedForAttachments(Content *content)
-{
-    Headers::ContentType *type = lookUpContentType(content);
-    return type && type->isMultipart() && !type->isSubtype("related");
-}
-
-bool hasAttachmentOf(Content *content, MessageText &messageText)
+bool hasAttachmentOf(Content *content, MessageText &messageText, Content *top)
 {
     if (!content) {
         return false;
     }
-    if (isAttachmentOf(content, messageText)) {
+    if (isAttachmentOf(content, messageText, top)) {
         return true;
     }
     if (!isSearchedForAttachments(content)) {
@@ -154,24 +200,24 @@ bool hasAttachmentOf(Content *content, MessageText &messageText)
     }
     const QVector<Content *> children = content->contents();
     for (Content *child : children) {
-        if (hasAttachmentOf(child, messageText)) {
+        if (hasAttachmentOf(child, messageText, top)) {
             return true;
         }
     }
     return false;
 }
 
-void collectAttachments(Content *content, MessageText &messageText, QVector<Content *> &result)
+void collectAttachments(Content *content, MessageText &messageText, Content *top, QVector<Content *> &result)
 {
     if (!isSearchedForAttachments(content)) {
         return;
     }
     const QVector<Content *> children = content->contents();
     for (Content *child : children) {
-        if (isAttachmentOf(child, messageText)) {
+        if (isAttachmentOf(child, messageText, top)) {
             result.append(child);
         } else {
-            collectAttachments(child, messageText, result);
+            collectAttachments(child, messageText, top, result);
         }
     }
 }
@@ -187,7 +233,7 @@ bool isAttachment(Content *content)
 bool hasAttachment(Content *content)
 {
     MessageText messageText;
-    return hasAttachmentOf(content, messageText);
+    return hasAttachmentOf(content, messageText, content ? content->parent() : nullptr);
 }
 
 bool isInvitation(Content *content)
@@ -245,7 +291,13 @@ QVector<Content *> Content::attachments()
 {
     QVector<Content *> result;
     MessageText messageText;
-    collectAttachments(this, messageText, result);
+    // A message that is a file as a whole (Content-Type: application/pdf;
+    // name=...) is its own attachment.
+    if (contents().isEmpty() && isAttachmentOf(this, messageText, parent())) {
+        result.append(this);
+        return result;
+    }
+    collectAttachments(this, messageText, this, result);
     return result;
 }
 

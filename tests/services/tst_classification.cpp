@@ -71,6 +71,8 @@ private Q_SLOTS:
     void relatedPartsAreNeverReported();
     void forwardedMessage_data();
     void forwardedMessage();
+    void oneRuleForEveryPart_data();
+    void oneRuleForEveryPart();
     void invitations_data();
     void invitations();
     void signedAndEncrypted_data();
@@ -168,14 +170,17 @@ void ClassificationTest::attachmentRules_data()
         << textWithFileName << textWithFileName << false << true;
     QTest::newRow("name parameter alone makes an attachment")
         << plainPart << QByteArray("Content-Type: application/zip; name=\"a.zip\"\n\nzip") << false << true;
-    QTest::newRow("inline without file name is no attachment")
-        << plainPart << QByteArray("Content-Type: image/png\nContent-Disposition: inline\n\npng") << false << false;
+    QTest::newRow("an inline image of a mixed without a file name is an attachment, as every unpacker saves it")
+        << plainPart << QByteArray("Content-Type: image/png\nContent-Disposition: inline\n\npng") << false << true;
+    QTest::newRow("an inline text of a mixed without a file name is no attachment")
+        << plainPart << QByteArray("Content-Type: text/plain\nContent-Disposition: inline\n\nmore") << false << false;
     QTest::newRow("disposition attachment without file name")
         << plainPart << QByteArray("Content-Type: image/png\nContent-Disposition: attachment\n\npng") << false << true;
     QTest::newRow("file name in an inline disposition")
         << plainPart << imagePart << false << true;
-    QTest::newRow("part without either header")
-        << QByteArray("Content-Type: image/png\n\npng") << QByteArray("Content-Type: image/gif\n\ngif") << false << false;
+    QTest::newRow("non-text parts of a mixed without a disposition or a name are attachments")
+        << QByteArray("Content-Type: image/x-portable-bitmap\n\npbm")
+        << QByteArray("Content-Type: application/postscript\n\n%!PS") << true << true;
 }
 
 void ClassificationTest::attachmentRules()
@@ -292,6 +297,56 @@ void ClassificationTest::forwardedMessage()
     QVERIFY(text);
     QCOMPARE(text, only->content(indexOf("1.1.1")));
     QCOMPARE(text->body().trimmed(), QByteArray("inner text"));
+
+    // One rule: the parts inside the forwarded message are no attachments
+    // of their own, and its body is the encapsulated message's bytes.
+    QVERIFY(!isAttachment(message->content(indexOf("2.1.2"))));
+    QVERIFY(part->decodedContent().startsWith("Subject: inner\n"));
+    QVERIFY(part->decodedContent().contains("inner text"));
+}
+
+// isAttachment() of every part answers what attachments() of the message
+// finds: the parts of a multipart/related and of a forwarded message belong
+// to it; a message that is one file is its own attachment.
+void ClassificationTest::oneRuleForEveryPart_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QStringList>("attachments");
+    const QByteArray related = multipartPart("related", "r1", {"Content-Type: text/html\n\n<img>", imagePart});
+    QTest::newRow("a named image of a related is no attachment")
+        << mixedOf({related, pdfPart}) << QStringList{QStringLiteral("2")};
+    QTest::newRow("unnamed files of a mixed")
+        << mixedOf({plainPart, "Content-Type: image/x-portable-bitmap\n\nP1",
+                    "Content-Type: application/postscript\n\n%!PS"})
+        << QStringList{QStringLiteral("2"), QStringLiteral("3")};
+    QTest::newRow("a message that is one file")
+        << QByteArray("From: a@example.org\nMIME-Version: 1.0\nContent-Type: application/pdf; name=\"a.pdf\"\n"
+                      "Content-Transfer-Encoding: base64\n\nJVBERi0=\n")
+        << QStringList{QStringLiteral("0")};
+    QTest::newRow("a text message is none") << QByteArray("From: a@example.org\n\nHello\n") << QStringList();
+}
+
+void ClassificationTest::oneRuleForEveryPart()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QStringList, attachments);
+    const auto parsedMessage = parsed(message);
+    QStringList found;
+    for (Content *attachment : parsedMessage->attachments()) {
+        found << attachment->index().toString();
+    }
+    QCOMPARE(found, attachments);
+    QStringList marked;
+    QVector<Content *> pending{parsedMessage.get()};
+    while (!pending.isEmpty()) {
+        Content *node = pending.takeFirst();
+        if (isAttachment(node)) {
+            marked << node->index().toString();
+        }
+        pending = node->contents() + pending;
+    }
+    QCOMPARE(marked, attachments);
+    QCOMPARE(hasAttachment(parsedMessage.get()), !attachments.isEmpty());
 }
 
 void ClassificationTest::invitations_data()

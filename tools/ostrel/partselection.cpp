@@ -87,11 +87,8 @@ Ostrel::Content *htmlTextPart(Ostrel::Message *message)
 
 QVector<Ostrel::Content *> attachmentParts(Ostrel::Message *message)
 {
-    QVector<Ostrel::Content *> parts = message->attachments();
-    if (parts.isEmpty() && !isContainer(message) && Ostrel::isAttachment(message)) {
-        parts.append(message);
-    }
-    return parts;
+    // The library's rule, which tree, json and scan show too.
+    return message->attachments();
 }
 
 QByteArray partBytes(Ostrel::Content *node)
