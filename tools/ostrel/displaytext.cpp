@@ -86,16 +86,80 @@ QString readableLine(const QString &text)
     return escapeControls(repairRawUtf8(text));
 }
 
+namespace {
+
+// East Asian Wide and Fullwidth characters (Unicode Standard Annex #11),
+// which a terminal gives two columns, as wcwidth() does in a UTF-8 locale;
+// the ranges of the CJK scripts, Hangul, the fullwidth forms and emoji.
+bool isWide(uint c)
+{
+    static const struct {
+        uint first;
+        uint last;
+    } wide[] = {
+        {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC}, {0x2E80, 0x303E},
+        {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xA960, 0xA97F},
+        {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6F}, {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    };
+    for (const auto &range : wide) {
+        if (c >= range.first && c <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The columns a terminal gives one character: none for combining marks and
+// invisible formatting, two for wide ones, else one.
+int columnsOf(uint c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || category == QChar::Other_Format) {
+        return 0;
+    }
+    return isWide(c) ? 2 : 1;
+}
+
+// The character that starts at i (a surrogate pair whole) and its length in UTF-16 units.
+uint characterAt(const QString &text, int i, int &length)
+{
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        length = 2;
+        return QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+    }
+    length = 1;
+    return text.at(i).unicode();
+}
+
+} // namespace
+
+int displayWidth(const QString &text)
+{
+    int columns = 0;
+    for (int i = 0, length = 1; i < text.size(); i += length) {
+        columns += columnsOf(characterAt(text, i, length));
+    }
+    return columns;
+}
+
 QString fitToWidth(const QString &text, int width)
 {
-    if (text.size() <= width) {
-        return text.leftJustified(width, QLatin1Char(' '));
+    const int columns = displayWidth(text);
+    if (columns <= width) {
+        return text + QString(width - columns, QLatin1Char(' '));
     }
-    int cut = width - 1;
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) {
-        --cut;
+    // Cut where the text and an ellipsis fill the columns at most.
+    int used = 0;
+    int cut = 0;
+    for (int length = 1; cut < text.size(); cut += length) {
+        const int next = columnsOf(characterAt(text, cut, length));
+        if (used + next > width - 1) {
+            break;
+        }
+        used += next;
     }
-    return (text.left(cut) + QChar(0x2026)).leftJustified(width, QLatin1Char(' '));
+    return text.left(cut) + QChar(0x2026) + QString(width - 1 - used, QLatin1Char(' '));
 }
 
 } // namespace OstrelTool

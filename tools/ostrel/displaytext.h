@@ -28,7 +28,11 @@ QString escapeControlsInText(const QString &text);
 // repairRawUtf8() and escapeControls(): header text ready for one line of output.
 QString readableLine(const QString &text);
 
-// Pads or cuts text to a width in characters (cut text ends in "…").
+// The columns a terminal gives text: two for East Asian wide characters,
+// none for combining marks and invisible formatting, one for the rest.
+int displayWidth(const QString &text);
+
+// Pads or cuts text to a width in terminal columns (cut text ends in "…").
 QString fitToWidth(const QString &text, int width);
 
 } // namespace OstrelTool

@@ -10,6 +10,8 @@ class DisplayTextTest : public QObject
 private Q_SLOTS:
     void escapeControlsInText_data();
     void escapeControlsInText();
+    void fitToWidth_data();
+    void fitToWidth();
 };
 
 void DisplayTextTest::escapeControlsInText_data()
@@ -33,6 +35,32 @@ void DisplayTextTest::escapeControlsInText()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(OstrelTool::escapeControlsInText(text), shown);
+}
+
+void DisplayTextTest::fitToWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("Latin text is padded") << QStringLiteral("Ann") << 6 << QStringLiteral("Ann   ");
+    QTest::newRow("CJK characters take two columns each")
+        << QString::fromUtf8("王小明") << 8 << QString::fromUtf8("王小明  ");
+    QTest::newRow("CJK text cut to the columns, the ellipsis included")
+        << QString::fromUtf8("台灣鐵路管理局") << 8 << QString::fromUtf8("台灣鐵… ");
+    QTest::newRow("combining marks take no column")
+        << QString::fromUtf8("Jo\u0308rg") << 6 << QString::fromUtf8("Jo\u0308rg  ");
+    QTest::newRow("Latin text cut") << QStringLiteral("Bartholomew") << 6 << QString::fromUtf8("Barth…");
+}
+
+// scan's columns line up on a terminal whatever script the names are in.
+void DisplayTextTest::fitToWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, fitted);
+    const QString result = OstrelTool::fitToWidth(text, width);
+    QCOMPARE(result, fitted);
+    QCOMPARE(OstrelTool::displayWidth(result), width);
 }
 
 QTEST_GUILESS_MAIN(DisplayTextTest)
