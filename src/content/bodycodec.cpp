@@ -139,6 +139,29 @@ private:
 };
 
 void writeBody(Content *q, WireWriter &out);
+void writeContent(Content *q, WireWriter &out);
+
+// A message/rfc822 part read in base64 or quoted-printable (which RFC 2046
+// section 5.2.1 forbids, but mailers send) keeps its encoding when the
+// message in it changed: its Content-Transfer-Encoding still says so.
+void writeEncapsulatedMessage(Content *q, Message *message, WireWriter &out)
+{
+    const Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(false);
+    const Headers::contentEncoding encoding = cte ? cte->encoding() : Headers::Encoding7Bit;
+    if (encoding != Headers::EncodingBase64 && encoding != Headers::EncodingQuotedPrintable) {
+        writeContent(message, out);
+        return;
+    }
+    WireWriter inner;
+    writeContent(message, inner);
+    const QByteArray bytes = inner.join();
+    if (encoding == Headers::EncodingQuotedPrintable) {
+        out.appendMade(Tamber::quotedPrintableEncode(bytes, false));
+    } else {
+        out.appendMade(Tamber::base64Encode(bytes, true));
+        out.appendLiteral("\n");
+    }
+}
 
 void writeContent(Content *q, WireWriter &out)
 {
@@ -197,7 +220,7 @@ void writeBody(Content *q, WireWriter &out)
 
     Message *message = d->encapsulatedMessage();
     if (message && q->bodyIsMessage()) {
-        writeContent(message, out);
+        writeEncapsulatedMessage(q, message, out);
     } else if (!d->body.isEmpty()) {
         Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(true);
         if (!cte->needToEncode()) {

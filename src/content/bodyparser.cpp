@@ -25,6 +25,15 @@ void addBodyDefect(Content *q, Defect::Kind kind, const QString &description)
     ContentPrivate::get(q)->addDefect(Defect(kind, Defect::Body, -1, QByteArray(), description));
 }
 
+// RFC 2046 section 5.2.1 allows a message/rfc822 body only in 7bit, 8bit
+// or binary, but mailers send it in base64 or quoted-printable too.
+bool hasEncodingThatHidesTheMessage(Content *q)
+{
+    const Headers::ContentTransferEncoding *cte = q->contentTransferEncoding(false);
+    return cte
+        && (cte->encoding() == Headers::EncodingBase64 || cte->encoding() == Headers::EncodingQuotedPrintable);
+}
+
 // True when the node at @p depth may not be taken apart any further; the
 // first such node of a parse is logged, every one is a defect.
 bool isPastNestingLimit(Content *q, int depth, ContentPrivate::ParseState &state)
@@ -101,6 +110,7 @@ private:
     Delimiter readBody(Content *q, int bodyStart, int depth);
     Delimiter readMultipart(Content *q, int bodyStart, int depth);
     Delimiter readEncapsulatedMessage(Content *q, int bodyStart, int depth);
+    Delimiter readEncodedMessage(Content *q, int bodyStart, int depth);
     // A body that is not taken apart runs to the next delimiter.
     Delimiter readLeaf(Content *q, int bodyStart);
     void readMember(Content *q, int partStart, int depth, Headers::contentCategory category, Delimiter &end);
@@ -172,7 +182,8 @@ Delimiter EntityReader::readBody(Content *q, int bodyStart, int depth)
     if (kind == Headers::MediaKind::Multipart && !isPastNestingLimit(q, depth, m_state)) {
         end = readMultipart(q, bodyStart, depth);
     } else if (kind == Headers::MediaKind::Message && !isPastNestingLimit(q, depth, m_state)) {
-        end = readEncapsulatedMessage(q, bodyStart, depth);
+        end = hasEncodingThatHidesTheMessage(q) ? readEncodedMessage(q, bodyStart, depth)
+                                                : readEncapsulatedMessage(q, bodyStart, depth);
     } else {
         end = readLeaf(q, bodyStart);
         if (kind == Headers::MediaKind::Text) {
@@ -250,6 +261,31 @@ Delimiter EntityReader::readEncapsulatedMessage(Content *q, int bodyStart, int d
     d->ensureExtras().encapsulatedMessage = message;
     d->body.clear();
     return readEntity(message.data(), bodyStart, depth + 1);
+}
+
+// A message/rfc822 body in base64 or quoted-printable: decoded, and the
+// message in it read from bytes of its own, as mime4j reads it. The node
+// keeps the bytes it was read from, so that it is written back as it came
+// while nobody changes the message.
+Delimiter EntityReader::readEncodedMessage(Content *q, int bodyStart, int depth)
+{
+    ContentPrivate *d = ContentPrivate::get(q);
+    const Delimiter end = readLeaf(q, bodyStart);
+    const QByteArray decoded = q->decodedContent();
+    d->addDefect(Defect(Defect::InvalidHeaderValue, Defect::Head, -1,
+                        QByteArray(Headers::ContentTransferEncoding::staticType()),
+                        QStringLiteral("a message/rfc822 part may be sent only as 7bit, 8bit or binary (RFC 2046 "
+                                       "section 5.2.1), not as %1; it was decoded and the message in it read")
+                            .arg(QString::fromLatin1(q->contentTransferEncoding(false)->token()).toLower())));
+    QSharedPointer<Message> message = QSharedPointer<Message>::create();
+    ContentPrivate *md = ContentPrivate::get(message.data());
+    md->frozen = d->frozen;
+    md->parent = q;
+    d->ensureExtras().encapsulatedMessage = message;
+    d->body.clear();
+    EntityReader inner(ByteSlice(decoded, 0, decoded.size()), m_state);
+    inner.readEntity(message.data(), 0, depth + 1);
+    return end;
 }
 
 } // namespace

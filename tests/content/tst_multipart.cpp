@@ -89,6 +89,8 @@ private Q_SLOTS:
     void encapsulatedMessage_data();
     void encapsulatedMessage();
     void bodyAsMessageOfOtherTypes();
+    void transferEncodedMessage_data();
+    void transferEncodedMessage();
     void frozenFlagReachesEveryDepth();
     void writtenLayout();
     void deepNesting_data();
@@ -361,6 +363,59 @@ void MultipartTest::encapsulatedMessage()
     QCOMPARE(message->subject(false)->asUnicodeString(), QStringLiteral("inner"));
     QCOMPARE(message->body(), QByteArray("inner body\n"));
     QVERIFY(c.encodedContent().endsWith("\n\nSubject: inner\n\ninner body\n"));
+}
+
+void MultipartTest::transferEncodedMessage_data()
+{
+    const QByteArray inner = "Subject: inner\nContent-Type: multipart/mixed; boundary=in\n\n--in\n"
+                             "Content-Type: text/plain\n\ninner text\n--in--\n";
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("inner");
+    QTest::newRow("base64") << QByteArray("base64") << inner.toBase64() + '\n' << inner;
+    QTest::newRow("quoted-printable") << QByteArray("quoted-printable")
+                                      << QByteArray("Subject: in=\nner\n\nbody=3D1\n") << QByteArray("Subject: inner\n\nbody=1");
+}
+
+// RFC 2046 section 5.2.1 forbids it, mailers do it: the message inside is
+// decoded and read, with a defect, and the part is written back as it came.
+void MultipartTest::transferEncodedMessage()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, inner);
+    const QByteArray raw = "From: a@example.org\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                           "--b\nContent-Type: text/plain\n\nsee attached\n--b\nContent-Type: message/rfc822\n"
+                           "Content-Transfer-Encoding: " + encoding + "\n\n" + body + "--b--\n";
+    Message m;
+    m.setContent(raw);
+    m.parse();
+    Content *part = m.contents().value(1);
+    QVERIFY(part);
+    QSharedPointer<Message> message = part->bodyAsMessage();
+    QVERIFY(message);
+    QCOMPARE(message->subject(false)->asUnicodeString(), QStringLiteral("inner"));
+    QCOMPARE(part->decodedContent(), inner);
+    QCOMPARE(part->contents(), QVector<Content *>{message.data()});
+    int lineDefects = 0;
+    int encodingDefects = 0;
+    for (const Defect &defect : m.subtreeDefects()) {
+        lineDefects += defect.kind() == Defect::HeaderLineWithoutColon;
+        encodingDefects += defect.kind() == Defect::InvalidHeaderValue && defect.header() == "Content-Transfer-Encoding";
+    }
+    QCOMPARE(lineDefects, 0);
+    QCOMPARE(encodingDefects, 1);
+    QCOMPARE(m.encodedContent(), raw);
+
+    // A changed message is written in the encoding its part names.
+    message->subject()->fromUnicodeString(QStringLiteral("changed"), "utf-8");
+    m.assemble();
+    Message back;
+    back.setContent(m.encodedContent());
+    back.parse();
+    QSharedPointer<Message> backInner = back.contents().value(1)->bodyAsMessage();
+    QVERIFY(backInner);
+    QCOMPARE(backInner->subject(false)->asUnicodeString(), QStringLiteral("changed"));
 }
 
 void MultipartTest::bodyAsMessageOfOtherTypes()

@@ -93,7 +93,8 @@ QVector<Ostrel::Content *> attachmentParts(Ostrel::Message *message)
 
 QByteArray partBytes(Ostrel::Content *node)
 {
-    if (!isContainer(node)) {
+    // A message/rfc822 part gives the message in it, whatever encoding carried it.
+    if (!isContainer(node) || (node->bodyIsMessage() && !asMessage(node))) {
         return node->decodedContent();
     }
     // A message with its head; a multipart or message/rfc822 part as its body stands.
