@@ -9,6 +9,7 @@
 #include <new>
 
 #include "content/content_p.h"
+#include "foundation/headercharset_p.h"
 #include "content/headerlinesafety_p.h"
 #include "foundation/charsetcache_p.h"
 #include "foundation/headerblock_p.h"
@@ -393,6 +394,9 @@ void Content::parse()
     d->releaseEncapsulatedMessage();
     d->emptyPreambleLine = false;
     d->recordEntityAsRead();
+    // Raw 8-bit header bytes that are no UTF-8 are read in the charset the
+    // message declares, looked for only when such a header is met.
+    const HeaderCharsetScope charsets([this] { return ContentPrivate::declaredTextCharset(this); });
     ContentPrivate::readHeaders(this);
     ContentPrivate::ParseState state;
     ContentPrivate::parseBody(this, ancestorCount(this), state);

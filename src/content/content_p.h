@@ -206,6 +206,9 @@ public:
     // content.cpp: the header objects of one head, and the media type a
     // node without one has (RFC 2045 section 5.2).
     static void readHeaders(Content *q);
+    // declaredcharset.cpp: the charset the message of @p q declares for
+    // its text, in which raw 8-bit header bytes that are no UTF-8 are read.
+    static QByteArray declaredTextCharset(Content *q);
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();

@@ -6,9 +6,11 @@
 
 #include "foundation/charclasses_p.h"
 #include "foundation/defectsink_p.h"
+#include "foundation/headercharset_p.h"
 #include "foundation/logging_p.h"
 
 #include "tamber/tamber.h"
+#include "tamber/textcodecs_p.h"
 
 #include <ostrel/headerparsing.h>
 
@@ -17,6 +19,14 @@ namespace HeaderParsing {
 
 void appendHeaderText(QString &result, const char *begin, const char *end)
 {
+    // A value whose 8-bit bytes are no UTF-8 is read in the charset the
+    // message declares, all of it alike.
+    if (QTextCodec *codec = headerTextCodec()) {
+        if (!Tamber::isAscii(begin, end)) {
+            result += Tamber::toUnicode(codec, begin, int(end - begin));
+            return;
+        }
+    }
     const char *ascii = begin;
     const char *p = begin;
     while (p != end) {
@@ -66,9 +76,10 @@ namespace {
 void recordEightBit(const char *at)
 {
     recordHeaderDefect(Defect::UnencodedEightBitHeader, at, [at] {
+        const QByteArray charset = headerTextCodec() ? headerTextCharset() : QByteArrayLiteral("UTF-8");
         return QStringLiteral("the value holds 8-bit bytes that no encoded-word carries (the first %1); "
-                              "they were read as UTF-8 where they are UTF-8, else as ISO-8859-1")
-            .arg(hexByte(static_cast<unsigned char>(*at)));
+                              "they were read as %2")
+            .arg(hexByte(static_cast<unsigned char>(*at)), QString::fromLatin1(charset));
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation/charsetcache_p.h"
 #include "foundation/defectsink_p.h"
+#include "foundation/headercharset_p.h"
 #include "foundation/encoders_p.h"
 #include "headers/structured_p.h"
 #include "headers/base_p.h"
@@ -30,6 +31,8 @@ void Structured::from7BitString(const char *s, unsigned int len)
         d->charset = defaultCharsetName();
     }
     const char *cursor = s;
+    // Raw 8-bit bytes that are no UTF-8 are read in the charset the message declares.
+    const HeaderValueScope valueCharset(s, int(len));
     // What the parse could read stays, also when it fails.
     if (parse(cursor, s + len, false) || currentHeaderHasDefects()) {
         return;

@@ -3,6 +3,7 @@
 #include <ostrel/headers.h>
 
 #include "foundation/charsetcache_p.h"
+#include "foundation/headercharset_p.h"
 #include "foundation/defectsink_p.h"
 #include "foundation/encoders_p.h"
 #include "foundation/headerdefects_p.h"
@@ -38,8 +39,10 @@ void Unstructured::from7BitString(const QByteArray &s)
     Q_D(Unstructured);
     d->touch();
     // The charset of the encoded-words becomes the header's charset.
-    d->text = Tamber::decodeRFC2047String(s, d->charset, defaultCharsetName(), Tamber::NoOption,
-                                          headerDefectObserver());
+    // Raw 8-bit bytes that are no UTF-8 are read in the charset the message declares.
+    const QByteArray fallback
+        = needsFallbackCharset(s.constData(), s.size()) ? fallbackHeaderCharset() : defaultCharsetName();
+    d->text = Tamber::decodeRFC2047String(s, d->charset, fallback, Tamber::NoOption, headerDefectObserver());
 }
 
 QByteArray Unstructured::as7BitString(bool withHeaderType) const

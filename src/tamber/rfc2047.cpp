@@ -156,6 +156,10 @@ public:
         m_result.reserve(src.size());
         const char *const begin = src.constData();
         const char *const end = begin + src.size();
+        // The value's 8-bit bytes are UTF-8 as a whole or not at all: a
+        // value in another charset is not read partly as UTF-8 where its
+        // bytes happen to form a sequence.
+        m_plainIsUtf8 = !m_forceDefault && isValidUtf8(begin, end);
         const char *plainStart = begin; // text not yet converted
         bool plainFollowsWord = false;  // plainStart is just after a decoded word
         const char *p = begin;
@@ -323,7 +327,7 @@ private:
             m_result += QLatin1String(begin, length);
             return;
         }
-        if (!m_forceDefault && isValidUtf8(begin, end)) {
+        if (m_plainIsUtf8) {
             m_plainWasUtf8 = true;
             m_result += QString::fromUtf8(begin, length);
             reportUnencodedText(begin, end, QByteArrayLiteral("UTF-8"));
@@ -373,6 +377,7 @@ private:
     QTextCodec *m_wordCodec = nullptr;
     QByteArray m_usedCharset;
     bool m_plainWasUtf8 = false;
+    bool m_plainIsUtf8 = false;
 };
 
 } // namespace

@@ -60,6 +60,9 @@ class MessageTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rawHeaderBytesInTheDeclaredCharset_data();
+    void rawHeaderBytesInTheDeclaredCharset();
+    void partHeadersInTheDeclaredCharsetReadAgainAlike();
     void newMessageWithSubject();
     void mimeVersionReadIsKept();
     void shortcutsFindParsedHeaders();
@@ -316,6 +319,83 @@ void MessageTest::nullReturnPathIsKept()
     QVERIFY2(m->head().startsWith("Return-Path: <>\n"), m->head().constData());
     auto again = parsed<Message>(m->encodedContent());
     QCOMPARE(again->headerByType("Return-Path")->as7BitString(false), QByteArray("<>"));
+}
+
+void MessageTest::rawHeaderBytesInTheDeclaredCharset_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("textType");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("assumed");
+    // "台湾鑫龙" in GB2312 and in Big5, "Jörg" in ISO-8859-1 and in UTF-8.
+    const QByteArray gb2312 = "\xcc\xa8\xcd\xe5\xf6\xce\xc1\xfa";
+    const QByteArray big5 = "\xa5\x78\xc6\x57\xf8\xca\xc0\x73";
+    QTest::newRow("GB2312 where the text is GB2312")
+        << gb2312 << QByteArray("text/plain; charset=gb2312") << QStringLiteral("台湾鑫龙") << QStringLiteral("GB2312");
+    QTest::newRow("Big5 where the text is Big5")
+        << big5 << QByteArray("text/plain; charset=big5") << QStringLiteral("台灣鑫龍") << QStringLiteral("BIG5");
+    QTest::newRow("the first text part that names a charset, in a multipart")
+        << gb2312 << QByteArray("multipart/alternative; boundary=in") << QStringLiteral("台湾鑫龙")
+        << QStringLiteral("GB2312");
+    QTest::newRow("ISO-8859-1 where no charset is declared")
+        << QByteArray("J\xf6rg") << QByteArray("text/plain") << QStringLiteral("Jörg") << QStringLiteral("ISO-8859-1");
+    QTest::newRow("ISO-8859-1 where the text is UTF-8, which the bytes are not")
+        << QByteArray("J\xf6rg") << QByteArray("text/plain; charset=utf-8") << QStringLiteral("Jörg")
+        << QStringLiteral("ISO-8859-1");
+    QTest::newRow("UTF-8 stays UTF-8 whatever the text is")
+        << QByteArray("J\xc3\xb6rg") << QByteArray("text/plain; charset=gb2312") << QStringLiteral("Jörg")
+        << QStringLiteral("UTF-8");
+}
+
+// Raw 8-bit bytes in headers that are no UTF-8 are read in the charset
+// the message declares for its text (its first text part's), as mail
+// readers read them; the defect names the charset assumed.
+void MessageTest::rawHeaderBytesInTheDeclaredCharset()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, textType);
+    QFETCH(QString, shown);
+    QFETCH(QString, assumed);
+    QByteArray body = "text\n";
+    if (textType.startsWith("multipart/")) {
+        body = "--in\nContent-Type: text/plain; charset=us-ascii\n\nascii\n--in\n"
+               "Content-Type: text/html; charset=gb2312\n\n<p>html</p>\n--in--\n";
+    }
+    const QByteArray raw = "From: " + name + " <a@example.org>\nSubject: " + name
+        + "\nDate: Mon, 14 Dec 2026 10:00:00 +0000\nMIME-Version: 1.0\nContent-Type: " + textType + "\n\n" + body;
+    Message m;
+    m.setContent(raw);
+    m.parse();
+    QCOMPARE(m.from(false)->displayNames(), QStringList{shown});
+    QCOMPARE(m.subject(false)->asUnicodeString(), shown);
+    int found = 0;
+    for (const Defect &defect : m.defects()) {
+        if (defect.kind() == Defect::UnencodedEightBitHeader) {
+            QVERIFY2(defect.description().endsWith(QStringLiteral("read as ") + assumed),
+                     qPrintable(defect.description()));
+            ++found;
+        }
+    }
+    QCOMPARE(found, 2);
+    // Unchanged, the headers go out as they were read.
+    QCOMPARE(m.encodedContent(), raw);
+}
+
+// A part's head is read in the charset of its message's text, when the
+// message is read and when the part alone is read again.
+void MessageTest::partHeadersInTheDeclaredCharsetReadAgainAlike()
+{
+    const QByteArray raw = "From: a@example.org\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+                           "--b\nContent-Type: text/plain; charset=gb2312\n\ntext\n"
+                           "--b\nContent-Type: application/msword; name=\"\xb1\xa8\xb8\xe6.doc\"\n\nbody\n--b--\n";
+    Message m;
+    m.setContent(raw);
+    m.parse();
+    Content *part = m.contents().value(1);
+    QVERIFY(part);
+    QCOMPARE(part->fileName(), QStringLiteral("报告.doc"));
+    part->parse();
+    QCOMPARE(part->fileName(), QStringLiteral("报告.doc"));
 }
 
 QTEST_GUILESS_MAIN(MessageTest)

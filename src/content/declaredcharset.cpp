@@ -1,0 +1,70 @@
+// The charset a message declares for its text: the first text part's
+// charset parameter. Raw 8-bit header bytes that are no UTF-8 are read in
+// it, as mail readers read them (the sender's program wrote both alike).
+#include <ostrel/content.h>
+#include <ostrel/headers.h>
+
+#include "content/content_p.h"
+#include "tamber/textcodecs_p.h"
+
+#include <QTextCodec>
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+// A charset that can read bytes that are no UTF-8: known, and neither
+// US-ASCII (which has no 8-bit bytes) nor UTF-8 (which they are not).
+bool readsOtherBytes(const QByteArray &charset)
+{
+    if (charset.isEmpty()) {
+        return false;
+    }
+    QTextCodec *codec = Tamber::textCodecForName(charset);
+    if (!codec) {
+        return false;
+    }
+    const QByteArray name = codec->name().toLower();
+    return name != "utf-8" && name != "us-ascii" && name != "ascii";
+}
+
+// Depth first, into encapsulated messages, as Content::textContent() goes.
+QByteArray firstTextCharset(Content *node)
+{
+    const Headers::ContentType *type = node->contentType(false);
+    if (type && type->isText() && !type->isEmpty()) {
+        const QByteArray charset = type->parameter(QStringLiteral("charset")).toLatin1().trimmed();
+        if (readsOtherBytes(charset)) {
+            return charset;
+        }
+    }
+    const QVector<Content *> children = node->contents();
+    for (Content *child : children) {
+        const QByteArray charset = firstTextCharset(child);
+        if (!charset.isEmpty()) {
+            return charset;
+        }
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+QByteArray ContentPrivate::declaredTextCharset(Content *q)
+{
+    if (Content *top = q->parent() ? q->topLevel() : nullptr) {
+        return firstTextCharset(top); // the tree read so far
+    }
+    // The head is read before the body's parts are known: the message is
+    // read once more, its heads in ISO-8859-1, to find its text. This
+    // happens only for messages whose headers hold such bytes.
+    const ContentPrivate *d = get(q);
+    const auto copy = std::make_unique<Message>();
+    copy->setContent(d->read.toByteArray());
+    copy->parse();
+    return firstTextCharset(copy.get());
+}
+
+} // namespace Ostrel
