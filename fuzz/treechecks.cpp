@@ -50,8 +50,13 @@ void checkLeaf(Ostrel::Content *node)
     node->lineCount();
 }
 
-void classify(Ostrel::Content *node)
+void classify(Ostrel::Content *node, const QByteArray &input)
 {
+    // A name from the message, made safe: never a path.
+    const QString safe = Ostrel::safeFileName(node->fileName());
+    FUZZ_REQUIRE(!safe.contains(QLatin1Char('/')) && !safe.contains(QLatin1Char('\\'))
+                     && !safe.startsWith(QLatin1Char('.')),
+                 input);
     Ostrel::isAttachment(node);
     Ostrel::hasAttachment(node);
     Ostrel::isCryptoPart(node);
@@ -214,7 +219,7 @@ void checkWalk(Ostrel::Message &message, const QByteArray &input)
         if (node->contents().isEmpty()) {
             checkLeaf(node);
         }
-        classify(node);
+        classify(node, input);
     }
     checkFoundNodes(message, known, input);
 
