@@ -68,8 +68,11 @@ void checkFoundNodes(Ostrel::Message &root, const QSet<Ostrel::Content *> &known
 {
     const QVector<Ostrel::Content *> attachments = root.attachments();
     for (Ostrel::Content *a : attachments) {
-        // The root itself only as a message that is one file as a whole.
-        FUZZ_REQUIRE(a == &root ? root.contents().isEmpty() : known.contains(a), input);
+        FUZZ_REQUIRE(known.contains(a), input);
+    }
+    // One rule: every node is marked an attachment exactly when the list holds it.
+    for (Ostrel::Content *node : known) {
+        FUZZ_REQUIRE(Ostrel::isAttachment(node) == attachments.contains(node), input);
     }
     Ostrel::Content *text = root.textContent();
     FUZZ_REQUIRE(text == nullptr || known.contains(text), input);

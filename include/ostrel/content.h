@@ -367,9 +367,9 @@ public:
     /**
      * Returns the attachments below this node (see isAttachment()),
      * depth-first; the parts of a multipart/related and of an attachment
-     * (a forwarded message) are not searched. A node without sub-nodes
-     * that is an attachment itself (a message that is one file as a whole)
-     * gives itself. The node owns them.
+     * (a forwarded message) are not searched. A node that is an
+     * attachment itself (a message that is one file as a whole) gives
+     * itself. The node owns them.
      */
     QVector<Content *> attachments();
 

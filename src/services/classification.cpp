@@ -127,9 +127,6 @@ bool isSearchedForAttachments(Content *content)
 bool standsAmongAttachments(Content *content, Content *top)
 {
     for (Content *above = content->parent(); above && above != top; above = above->parent()) {
-        if (dynamic_cast<Message *>(above)) {
-            continue; // the encapsulated message: its message/rfc822 node above decides
-        }
         Headers::ContentType *type = lookUpContentType(above);
         if (!type) {
             return false;
@@ -292,8 +289,8 @@ QVector<Content *> Content::attachments()
     QVector<Content *> result;
     MessageText messageText;
     // A message that is a file as a whole (Content-Type: application/pdf;
-    // name=...) is its own attachment.
-    if (contents().isEmpty() && isAttachmentOf(this, messageText, parent())) {
+    // name=...), or a forwarded message as a whole, is its own attachment.
+    if (isAttachmentOf(this, messageText, parent())) {
         result.append(this);
         return result;
     }
