@@ -105,8 +105,10 @@ Headers::Base *ContentPrivate::headerAt(int i)
         return h;
     }
     {
-        // Made as reading makes it: the value read, the bytes kept.
+        // Made as reading makes it: the value read, the bytes kept, raw
+        // 8-bit bytes that are no UTF-8 in the charset of the message's text.
         const ReadingScope reading;
+        const HeaderCharsetScope charsets([this] { return declaredTextCharset(q_ptr, false); });
         h = makeHeaderOfField(readHead(), *headers.field(i));
     }
     headers.setMade(i, h);
@@ -264,6 +266,7 @@ void ContentPrivate::destroy(ContentPrivate *d)
 Content::Content(Content *parent)
     : d_ptr(ContentPrivate::make(this))
 {
+    d_ptr->q_ptr = this;
     d_ptr->parent = parent;
 }
 
@@ -396,7 +399,7 @@ void Content::parse()
     d->recordEntityAsRead();
     // Raw 8-bit header bytes that are no UTF-8 are read in the charset the
     // message declares, looked for only when such a header is met.
-    const HeaderCharsetScope charsets([this] { return ContentPrivate::declaredTextCharset(this); });
+    const HeaderCharsetScope charsets([this] { return ContentPrivate::declaredTextCharset(this, true); });
     ContentPrivate::readHeaders(this);
     ContentPrivate::ParseState state;
     ContentPrivate::parseBody(this, ancestorCount(this), state);

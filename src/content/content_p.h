@@ -83,6 +83,7 @@ public:
     // own once set.
     ByteSlice head;
     ByteSlice body;
+    Content *q_ptr = nullptr; // the node this is the private data of
     Content *parent = nullptr;
     QVector<Content *> children;
     // The headers in order: reading a head only cuts it into fields, and
@@ -207,8 +208,9 @@ public:
     // node without one has (RFC 2045 section 5.2).
     static void readHeaders(Content *q);
     // declaredcharset.cpp: the charset the message of @p q declares for
-    // its text, in which raw 8-bit header bytes that are no UTF-8 are read.
-    static QByteArray declaredTextCharset(Content *q);
+    // its text, in which raw 8-bit header bytes that are no UTF-8 are read;
+    // @p beforeBody while q's body is not read yet.
+    static QByteArray declaredTextCharset(Content *q, bool beforeBody);
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();

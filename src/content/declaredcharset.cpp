@@ -52,13 +52,14 @@ QByteArray firstTextCharset(Content *node)
 
 } // namespace
 
-QByteArray ContentPrivate::declaredTextCharset(Content *q)
+QByteArray ContentPrivate::declaredTextCharset(Content *q, bool beforeBody)
 {
-    if (Content *top = q->parent() ? q->topLevel() : nullptr) {
-        return firstTextCharset(top); // the tree read so far
+    if (q->parent() || !beforeBody) {
+        return firstTextCharset(q->topLevel()); // the tree as read
     }
-    // The head is read before the body's parts are known: the message is
-    // read once more, its heads in ISO-8859-1, to find its text. This
+    // A header asked for while the head is read, before the body's parts
+    // are known (the Content-Type that the body is read by): the message
+    // is read once more, its heads in ISO-8859-1, to find its text. This
     // happens only for messages whose headers hold such bytes.
     const ContentPrivate *d = get(q);
     const auto copy = std::make_unique<Message>();

@@ -6,6 +6,7 @@
 
 #include "content/content_p.h"
 #include "foundation/defectsink_p.h"
+#include "foundation/headercharset_p.h"
 #include "foundation/headerblock_p.h"
 #include "foundation/headerdefects_p.h"
 #include "foundation/readingscope_p.h"
@@ -103,6 +104,7 @@ QVector<Defect> ContentPrivate::defectList(const Content *q) const
         }
         {
             const ReadingScope reading;
+            const HeaderCharsetScope charsets([this] { return declaredTextCharset(q_ptr, false); });
             DefectSink sink(found);
             const QVector<Headers::Base *> headers = splitHeaderBlock(head);
             if (dynamic_cast<const Message *>(q)) {
