@@ -373,7 +373,7 @@ bool MailboxReaderPrivate::readMbox(bool keep, ReadResult &result)
         result.content = QByteArray();
         ended = true;
     }
-    ended = ended || status == BlockInput::End;
+    ended = ended || (status == BlockInput::End && !splitter->hasNextMessage());
     return true;
 }
 

@@ -487,10 +487,18 @@ void MboxSplitter::finish()
         flushPartialMatch();
     }
     if (m_state == State::Candidate) {
-        // A last line without a line end ends no message.
-        emitContent(fromPattern, fromPatternLength);
-        emitContent(m_candidate.constData(), m_candidate.size());
+        // A last line without a line end: an envelope line that the end of
+        // the mbox cut short (a writer stopped in it) when it has begun
+        // with a sender, else a line of the message.
+        const QByteArray line = QByteArray(fromPattern, fromPatternLength) + m_candidate;
         m_candidate.clear();
+        if (!envelopeSender(line).isEmpty()) {
+            // The next message is that envelope line alone, cut in it.
+            completeAtSeparator(m_lineStart);
+            m_nextFromLine = line;
+            return;
+        }
+        emitContent(line.constData(), line.size());
         m_state = State::InLine;
     }
     if (m_state == State::LineStart || m_state == State::InLine) {

@@ -54,6 +54,9 @@ public:
     bool isComplete() const { return m_complete; }
     // Whether bytes of a message have been consumed since beginMessage().
     bool hasMessageInProgress() const;
+    // Whether the envelope line of a message after the one taken was read
+    // (finish() may end a message at an envelope line the input cuts short).
+    bool hasNextMessage() const { return !m_nextFromLine.isEmpty(); }
 
     // A Content-Length was read: the body it counts would take the next
     // countedLength() bytes. The reader looks at the bytes after them and

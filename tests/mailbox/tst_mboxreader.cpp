@@ -195,7 +195,9 @@ void MboxReaderTest::variants_data()
         << QList<QByteArray>{"\n" + QByteArray(99, '>') + "From x\n"};
     QTest::newRow("an envelope line at the end")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n" + envelopeB.chopped(1))
-        << QList<QByteArray>{"A: 1\n\nx\n\n" + envelopeB.chopped(1)};
+        << QList<QByteArray>{"A: 1\n\nx\n", ""};
+    QTest::newRow("a last line From  without a sender is the message's")
+        << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\nFrom ") << QList<QByteArray>{"A: 1\n\nx\n\nFrom "};
 }
 
 void MboxReaderTest::variants()
