@@ -5,6 +5,7 @@
 #include <ostrel/headers.h>
 
 #include "content/content_p.h"
+#include "foundation/headerblock_p.h"
 #include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
@@ -30,15 +31,45 @@ bool readsOtherBytes(const QByteArray &charset)
     return name != "utf-8" && name != "us-ascii" && name != "ascii";
 }
 
+QByteArray textCharsetOf(const Headers::ContentType *type)
+{
+    if (!type || !type->isText() || type->isEmpty()) {
+        return QByteArray();
+    }
+    const QByteArray charset = type->parameter(QStringLiteral("charset")).toLatin1().trimmed();
+    return readsOtherBytes(charset) ? charset : QByteArray();
+}
+
+// The charset of a node's Content-Type, read off its field when the header
+// is not made yet: a header made while the charset is looked for would
+// keep its 8-bit bytes read as ISO-8859-1.
+QByteArray textCharsetOf(Content *node)
+{
+    ContentPrivate *d = ContentPrivate::get(node);
+    const char *const name = Headers::ContentType::staticType();
+    for (int i = 0; i < d->headers.size(); ++i) {
+        if (const Headers::Base *made = d->headers.made(i)) {
+            if (made->is(name)) {
+                return textCharsetOf(dynamic_cast<const Headers::ContentType *>(made));
+            }
+            continue;
+        }
+        const HeaderField *field = d->headers.field(i);
+        const ByteSlice head = d->readHead();
+        if (field && fieldHasName(head.view(), *field, name)) {
+            const std::unique_ptr<Headers::Base> reading(makeHeaderOfField(head, *field));
+            return textCharsetOf(dynamic_cast<const Headers::ContentType *>(reading.get()));
+        }
+    }
+    return QByteArray();
+}
+
 // Depth first, into encapsulated messages, as Content::textContent() goes.
 QByteArray firstTextCharset(Content *node)
 {
-    const Headers::ContentType *type = node->contentType(false);
-    if (type && type->isText() && !type->isEmpty()) {
-        const QByteArray charset = type->parameter(QStringLiteral("charset")).toLatin1().trimmed();
-        if (readsOtherBytes(charset)) {
-            return charset;
-        }
+    const QByteArray own = textCharsetOf(node);
+    if (!own.isEmpty()) {
+        return own;
     }
     const QVector<Content *> children = node->contents();
     for (Content *child : children) {

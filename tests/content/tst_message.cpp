@@ -385,14 +385,17 @@ void MessageTest::rawHeaderBytesInTheDeclaredCharset()
 // message is read and when the part alone is read again.
 void MessageTest::partHeadersInTheDeclaredCharsetReadAgainAlike()
 {
+    // Files before the text: their names are read in the text's charset all
+    // the same, whichever is asked for first.
+    const QByteArray file = "--b\nContent-Type: application/msword; name=\"\xb1\xa8\xb8\xe6.doc\"\n\nbody\n";
     const QByteArray raw = "From: a@example.org\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
-                           "--b\nContent-Type: text/plain; charset=gb2312\n\ntext\n"
-                           "--b\nContent-Type: application/msword; name=\"\xb1\xa8\xb8\xe6.doc\"\n\nbody\n--b--\n";
+        + file + file + "--b\nContent-Type: text/plain; charset=gb2312\n\ntext\n--b--\n";
     Message m;
     m.setContent(raw);
     m.parse();
-    Content *part = m.contents().value(1);
+    Content *part = m.contents().value(0);
     QVERIFY(part);
+    QCOMPARE(m.contents().value(1)->fileName(), QStringLiteral("报告.doc"));
     QCOMPARE(part->fileName(), QStringLiteral("报告.doc"));
     part->parse();
     QCOMPARE(part->fileName(), QStringLiteral("报告.doc"));
