@@ -282,6 +282,7 @@ Delimiter EntityReader::readEncodedMessage(Content *q, int bodyStart, int depth)
     md->frozen = d->frozen;
     md->parent = q;
     d->ensureExtras().encapsulatedMessage = message;
+    d->extras->decodedMessageBytes = decoded;
     d->body.clear();
     EntityReader inner(ByteSlice(decoded, 0, decoded.size()), m_state);
     inner.readEntity(message.data(), 0, depth + 1);

@@ -73,6 +73,10 @@ public:
         int pendingBodyStart = 0;
         bool hasPendingEntity = false;
         QSharedPointer<Message> encapsulatedMessage;
+        // The encapsulated message was read from the node's body decoded
+        // (base64 or quoted-printable): bytes of its own that stand for
+        // the body as read.
+        QByteArray decodedMessageBytes;
         // What was found wrong while reading: a sound node has none, and
         // so needs no extras for them.
         QVector<Defect> defects;

@@ -46,22 +46,15 @@ QByteArray textCharsetOf(const Headers::ContentType *type)
 QByteArray textCharsetOf(Content *node)
 {
     ContentPrivate *d = ContentPrivate::get(node);
-    const char *const name = Headers::ContentType::staticType();
-    for (int i = 0; i < d->headers.size(); ++i) {
-        if (const Headers::Base *made = d->headers.made(i)) {
-            if (made->is(name)) {
-                return textCharsetOf(dynamic_cast<const Headers::ContentType *>(made));
-            }
-            continue;
-        }
-        const HeaderField *field = d->headers.field(i);
-        const ByteSlice head = d->readHead();
-        if (field && fieldHasName(head.view(), *field, name)) {
-            const std::unique_ptr<Headers::Base> reading(makeHeaderOfField(head, *field));
-            return textCharsetOf(dynamic_cast<const Headers::ContentType *>(reading.get()));
-        }
+    const int i = d->indexOfHeaderNamed(Headers::ContentType::staticType());
+    if (i < 0) {
+        return QByteArray();
     }
-    return QByteArray();
+    if (const Headers::Base *made = d->headers.made(i)) {
+        return textCharsetOf(dynamic_cast<const Headers::ContentType *>(made));
+    }
+    const std::unique_ptr<Headers::Base> reading(makeHeaderOfField(d->readHead(), *d->headers.field(i)));
+    return textCharsetOf(dynamic_cast<const Headers::ContentType *>(reading.get()));
 }
 
 // Depth first, into encapsulated messages, as Content::textContent() goes.

@@ -87,7 +87,10 @@ void ContentPrivate::planNode(Content *q)
     }
     if (const Message *message = d->encapsulatedMessage()) {
         const ContentPrivate *md = get(message);
-        membersUnchanged = membersUnchanged && isAsReadHere(md);
+        // A message read from the body decoded stands for that body as read.
+        const bool decodedHere = md->isRead && !d->extras->decodedMessageBytes.isNull()
+            && md->read.buffer().constData() == d->extras->decodedMessageBytes.constData();
+        membersUnchanged = membersUnchanged && (decodedHere ? md->unchanged : isAsReadHere(md));
         membersWriteMime = membersWriteMime || md->writesMimeHeaders;
     }
 
