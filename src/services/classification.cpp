@@ -142,12 +142,10 @@ bool standsAmongAttachments(Content *content, Content *top)
 // what every mail reader and unpacker saves, named or not.
 bool isUnnamedFileOfMixed(Content *content, const Headers::ContentType *type)
 {
+    // No Content-Type, or an empty one, is text/plain (RFC 2045 section 5.2).
     Content *parent = content->parent();
-    if (!parent || !content->contents().isEmpty() || (type && (type->isText() || type->isEmpty()))) {
+    if (!parent || !type || type->isEmpty() || type->isText() || !content->contents().isEmpty()) {
         return false;
-    }
-    if (!type) {
-        return false; // no Content-Type: text/plain (RFC 2045 section 5.2)
     }
     const Headers::ContentType *parentType = lookUpContentType(parent);
     return parentType && parentType->isMultipart() && parentType->isSubtype("mixed");
