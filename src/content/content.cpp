@@ -108,7 +108,7 @@ Headers::Base *ContentPrivate::headerAt(int i)
         // Made as reading makes it: the value read, the bytes kept, raw
         // 8-bit bytes that are no UTF-8 in the charset of the message's text.
         const ReadingScope reading;
-        const HeaderCharsetScope charsets([this] { return declaredTextCharset(q_ptr, false); });
+        const HeaderCharsetScope charsets(&ContentPrivate::declaredCharsetOfTree, q_ptr);
         h = makeHeaderOfField(readHead(), *headers.field(i));
     }
     headers.setMade(i, h);
@@ -399,7 +399,7 @@ void Content::parse()
     d->recordEntityAsRead();
     // Raw 8-bit header bytes that are no UTF-8 are read in the charset the
     // message declares, looked for only when such a header is met.
-    const HeaderCharsetScope charsets([this] { return ContentPrivate::declaredTextCharset(this, true); });
+    const HeaderCharsetScope charsets(&ContentPrivate::declaredCharsetBeforeBody, this);
     ContentPrivate::readHeaders(this);
     ContentPrivate::ParseState state;
     ContentPrivate::parseBody(this, ancestorCount(this), state);

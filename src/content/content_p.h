@@ -215,6 +215,10 @@ public:
     // its text, in which raw 8-bit header bytes that are no UTF-8 are read;
     // @p beforeBody while q's body is not read yet.
     static QByteArray declaredTextCharset(Content *q, bool beforeBody);
+    // The same as finders of a HeaderCharsetScope, for a node (a Content)
+    // of the tree as read, or one whose head is read before its body.
+    static QByteArray declaredCharsetOfTree(const void *node);
+    static QByteArray declaredCharsetBeforeBody(const void *node);
     // Lets go of the encapsulated message; a holder that keeps it alive
     // then owns a top-level message (its parent is cleared).
     void releaseEncapsulatedMessage();

@@ -92,4 +92,14 @@ QByteArray ContentPrivate::declaredTextCharset(Content *q, bool beforeBody)
     return firstTextCharset(copy.get());
 }
 
+QByteArray ContentPrivate::declaredCharsetOfTree(const void *node)
+{
+    return declaredTextCharset(static_cast<Content *>(const_cast<void *>(node)), false);
+}
+
+QByteArray ContentPrivate::declaredCharsetBeforeBody(const void *node)
+{
+    return declaredTextCharset(static_cast<Content *>(const_cast<void *>(node)), true);
+}
+
 } // namespace Ostrel

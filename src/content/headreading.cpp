@@ -104,7 +104,7 @@ QVector<Defect> ContentPrivate::defectList(const Content *q) const
         }
         {
             const ReadingScope reading;
-            const HeaderCharsetScope charsets([this] { return declaredTextCharset(q_ptr, false); });
+            const HeaderCharsetScope charsets(&ContentPrivate::declaredCharsetOfTree, q_ptr);
             DefectSink sink(found);
             const QVector<Headers::Base *> headers = splitHeaderBlock(head);
             if (dynamic_cast<const Message *>(q)) {

@@ -10,46 +10,36 @@
 
 #include <QTextCodec>
 
-#include <utility>
-
 namespace Ostrel {
 
 namespace {
 
-struct FallbackState {
-    std::function<QByteArray()> find;
-    bool active = false;
-    QByteArray found;
-    bool known = false;
-    bool finding = false;
-};
-
-thread_local FallbackState fallback;
-
-struct ValueState {
-    QTextCodec *codec = nullptr;
-    QByteArray name;
-};
-
-thread_local ValueState value;
+// The scopes of this thread, as pointers: asked for every header value
+// read, the initial-exec model makes that one load.
+#if defined(__GNUC__) || defined(__clang__)
+thread_local HeaderCharsetScope *charsetScope __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local HeaderValueScope *valueScope __attribute__((tls_model("initial-exec"))) = nullptr;
+#else
+thread_local HeaderCharsetScope *charsetScope = nullptr;
+thread_local HeaderValueScope *valueScope = nullptr;
+#endif
 
 } // namespace
 
-HeaderCharsetScope::HeaderCharsetScope(std::function<QByteArray()> find)
-    : m_isOutermost(!fallback.active)
+HeaderCharsetScope::HeaderCharsetScope(Finder find, const void *context)
+    : m_find(find)
+    , m_context(context)
+    , m_isOutermost(!charsetScope)
 {
     if (m_isOutermost) {
-        fallback.find = std::move(find);
-        fallback.active = true;
-        fallback.found.clear();
-        fallback.known = false;
+        charsetScope = this;
     }
 }
 
 HeaderCharsetScope::~HeaderCharsetScope()
 {
     if (m_isOutermost) {
-        fallback = FallbackState();
+        charsetScope = nullptr;
     }
 }
 
@@ -57,14 +47,15 @@ QByteArray fallbackHeaderCharset()
 {
     // While the charset is looked for, the heads read to find it read
     // their bytes as ISO-8859-1.
-    if (fallback.active && !fallback.known && !fallback.finding) {
-        fallback.finding = true;
-        const QByteArray found = fallback.find();
-        fallback.finding = false;
-        fallback.found = found.isEmpty() ? QByteArray() : internCharsetName(found);
-        fallback.known = true;
+    HeaderCharsetScope *scope = charsetScope;
+    if (scope && !scope->m_known && !scope->m_finding) {
+        scope->m_finding = true;
+        const QByteArray found = scope->m_find(scope->m_context);
+        scope->m_finding = false;
+        scope->m_found = found.isEmpty() ? QByteArray() : internCharsetName(found);
+        scope->m_known = true;
     }
-    return fallback.known && !fallback.found.isEmpty() ? fallback.found : defaultCharsetName();
+    return scope && scope->m_known && !scope->m_found.isEmpty() ? scope->m_found : defaultCharsetName();
 }
 
 bool needsFallbackCharset(const char *begin, int length)
@@ -74,32 +65,37 @@ bool needsFallbackCharset(const char *begin, int length)
 }
 
 HeaderValueScope::HeaderValueScope(const char *begin, int length)
-    : m_previous(value.codec)
-    , m_previousName(value.name)
 {
-    value = ValueState();
-    if (needsFallbackCharset(begin, length)) {
+    const char *const end = begin + length;
+    if (Tamber::isAscii(begin, end)) {
+        return; // no 8-bit byte to read in any charset
+    }
+    m_installed = true;
+    m_previous = valueScope;
+    valueScope = this;
+    if (!Tamber::isValidUtf8(begin, end)) {
         const QByteArray name = fallbackHeaderCharset();
         QTextCodec *codec = Tamber::textCodecForName(name);
-        value.codec = codec ? codec : Tamber::textCodecForName(defaultCharsetName());
-        value.name = codec ? name : defaultCharsetName();
+        m_codec = codec ? codec : Tamber::textCodecForName(defaultCharsetName());
+        m_name = codec ? name : defaultCharsetName();
     }
 }
 
 HeaderValueScope::~HeaderValueScope()
 {
-    value.codec = m_previous;
-    value.name = m_previousName;
+    if (m_installed) {
+        valueScope = m_previous;
+    }
 }
 
 QTextCodec *headerTextCodec()
 {
-    return value.codec;
+    return valueScope ? valueScope->m_codec : nullptr;
 }
 
 QByteArray headerTextCharset()
 {
-    return value.name;
+    return valueScope ? valueScope->m_name : QByteArray();
 }
 
 } // namespace Ostrel
