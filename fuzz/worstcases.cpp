@@ -731,7 +731,10 @@ QVector<WorstCase> worstCases()
         // not: the growth benchmark starts past it.
         { "nested-message", 100000, &nestedMessage, &runNested, 200000 },
         { "header-lines", 100000, &manyHeaderLines, &runHeaderLines },
-        { "long-subject", 10 * 1024 * 1024, &longSubject, &runLongSubject },
+        // Its work is a few passes over the value, so that the caches,
+        // which a copy of its largest steps outgrows, weigh in its time:
+        // the growth benchmark keeps below them.
+        { "long-subject", 10 * 1024 * 1024, &longSubject, &runLongSubject, 2 * 1024 * 1024 },
         { "long-unbreakable-line", 10 * 1024 * 1024, &longUnbreakableLine, &runLongUnbreakable },
         { "long-address-list", 100000, &longAddressList, &runAddressList },
         { "folded-lines", 100000, &manyFolds, &runFolds },
@@ -753,7 +756,10 @@ QVector<WorstCase> worstCases()
         { "dropped-address-entries", 100000, &droppedEntries, &runDroppedEntries },
         { "unclosed-identifiers", 100000, &unclosedIdentifiers, &runUnclosedIdentifiers },
         { "lines-without-colon", 100000, &linesWithoutColon, &runLinesWithoutColon },
-        { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary },
+        // Its input is 66 lines of the boundary's length, and reading them
+        // is little more than a pass over them: the growth benchmark keeps
+        // well below the last-level cache, which the input of 64 MiB outgrows.
+        { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary, 128 * 1024 },
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
         // Its working set is five times its size: as uuencoded-pieces.
         { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },

@@ -75,6 +75,9 @@ bool sameName(const char *base, const PlainParameter &a, const PlainParameter &b
 
 bool readPlainParameters(const char *begin, const char *end, PlainParameters &parameters)
 {
+    // Each name is compared with those before it: a long list goes to the
+    // full reading, which sorts its names.
+    constexpr int maximumPlainParameters = 16;
     parameters.clear();
     const char *p = begin;
     for (;;) {
@@ -107,6 +110,9 @@ bool readPlainParameters(const char *begin, const char *end, PlainParameters &pa
             if (sameName(begin, earlier, parameter)) {
                 return false;
             }
+        }
+        if (parameters.size() == maximumPlainParameters) {
+            return false;
         }
         parameters.append(parameter);
         p = skipBlanks(p, end);

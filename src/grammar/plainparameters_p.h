@@ -23,7 +23,7 @@ using PlainParameters = QVarLengthArray<PlainParameter, 3>;
  * each parameter is plain: an attribute without the "*" of RFC 2231, "=",
  * and a token or a quoted string without "\", line breaks, 8-bit bytes or
  * "=?" (RFC 2045 section 5.1), no attribute twice, separated by ";" and
- * white space. Such a list reads as those bytes: parseParameterList()
+ * white space, sixteen of them at most. Such a list reads as those bytes: parseParameterList()
  * decodes it to the same values and finds nothing wrong in it. Returns
  * false, with @p parameters undefined, for any other list.
  */
