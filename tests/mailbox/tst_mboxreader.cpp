@@ -7,6 +7,7 @@
 #include <ostrel/headers.h>
 #include <ostrel/mailbox.h>
 
+#include "mailbox/markedlines_p.h"
 #include "mailbox/mboxsplitter_p.h"
 
 #include <QScopeGuard>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void contentLength();
     void piecesAnywhere_data();
     void piecesAnywhere();
+    void markedLines_data();
+    void markedLines();
     void pipes_data();
     void pipes();
     void envelope_data();
@@ -291,6 +294,39 @@ void MboxReaderTest::piecesAnywhere()
     QCOMPARE(MailboxInternal::splitInMemory(mbox, variant, mbox.size()), whole);
     for (int piece = 1; piece <= 9; ++piece) {
         QCOMPARE(MailboxInternal::splitInMemory(mbox, variant, piece), whole);
+    }
+}
+
+void MboxReaderTest::markedLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("end"); // of the line feed found, after the one before the line; 0 for none
+
+    QTest::newRow("a separator") << QByteArray("From x") << 1;
+    QTest::newRow("a quoted line") << QByteArray(">From x") << 1;
+    QTest::newRow("a header line") << QByteArray("From: x") << 1;
+    QTest::newRow("a line of another letter") << QByteArray("from x") << 0;
+    QTest::newRow("a separator after CR LF") << QByteArray("\r\nFrom x") << 3;
+}
+
+// The line feed before a line that begins with "F" or ">", or that ends
+// the data, wherever it falls in the steps of the vector search.
+void MboxReaderTest::markedLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, end);
+    for (int at = 0; at < 100; ++at) {
+        for (int tail = 0; tail < 40; tail += 13) {
+            QByteArray data = QByteArray(at, 'x') + '\n' + line + QByteArray(tail, 'y');
+            // Lines before it that begin with other letters are passed over.
+            for (int i = 7; i < at; i += 11) {
+                data[i] = '\n';
+            }
+            const qint64 expected = end > 0 ? at + end : -1;
+            QCOMPARE(MailboxInternal::endOfLineBeforeMarkedLine(data.constData(), data.size()), expected);
+        }
+        const QByteArray ending = QByteArray(at, 'x') + '\n';
+        QCOMPARE(MailboxInternal::endOfLineBeforeMarkedLine(ending.constData(), ending.size()), qint64(at + 1));
     }
 }
 
