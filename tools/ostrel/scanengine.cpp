@@ -33,7 +33,12 @@ struct Batch {
     std::vector<ScanItem> items;
 };
 
-// The batches read and not yet taken by a formatting thread.
+// The batches read and not yet taken by a formatting thread, and the
+// batches done with, which go back to the reading thread to be freed: the
+// C library's allocator frees a block on the thread that did not allocate
+// it only under the lock of the allocating thread's arena, which that
+// thread then waits for while it reads (a third of the reading time with
+// four threads freeing, measured here).
 class BatchQueue
 {
 public:
@@ -42,23 +47,32 @@ public:
     {
     }
 
-    // Waits while the queue is full.
+    // Waits while the queue is full; frees the batches handed back.
     void push(Batch item)
     {
         const qint64 cost = item.bytes;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [&] {
-            return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
-        });
-        m_bytes += cost;
-        m_items.push_back(std::move(item));
-        m_filled.notify_one();
+        std::vector<Batch> spent;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [&] {
+                return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
+            });
+            m_bytes += cost;
+            m_items.push_back(std::move(item));
+            m_filled.notify_one();
+            spent.swap(m_spent);
+        }
     }
 
-    // Waits for a batch; false when the queue is closed and empty.
+    // Hands back the batch done with, if any, and waits for the next;
+    // false when the queue is closed and empty.
     bool pop(Batch &item)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (!item.items.empty()) {
+            m_spent.push_back(std::move(item));
+            item = Batch();
+        }
         m_filled.wait(lock, [&] { return !m_items.empty() || m_closed; });
         if (m_items.empty()) {
             return false;
@@ -85,6 +99,7 @@ private:
     std::deque<Batch> m_items;
     qint64 m_bytes = 0;
     bool m_closed = false;
+    std::vector<Batch> m_spent; // until the next push()
 };
 
 using Outputs = std::vector<ScanOutput>;
@@ -176,7 +191,6 @@ std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedOut
                     for (const ScanItem &item : batch.items) {
                         done.push_back(formatSafely(*formatter, item));
                     }
-                    batch.items.clear();
                     outputs.put(batch.sequence, std::move(done));
                 }
             });
