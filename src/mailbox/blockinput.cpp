@@ -30,6 +30,13 @@ bool BlockInput::start()
     return true;
 }
 
+void BlockInput::startPart(qint64 offset, qint64 length)
+{
+    m_start = offset;
+    m_size = length;
+    m_positional = true;
+}
+
 namespace {
 
 const qint64 pageSize = 4096;
@@ -88,7 +95,9 @@ BlockInput::Status BlockInput::fill()
     }
     makeRoom(want);
     for (;;) {
-        const ssize_t got = ::read(m_fd, m_data.get() + m_end, static_cast<size_t>(want));
+        char *const into = m_data.get() + m_end;
+        const ssize_t got = m_positional ? ::pread(m_fd, into, static_cast<size_t>(want), m_start + m_fileRead)
+                                         : ::read(m_fd, into, static_cast<size_t>(want));
         if (got > 0) {
             m_end += got;
             m_fileRead += got;

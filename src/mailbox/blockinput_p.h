@@ -41,6 +41,9 @@ public:
 
     // Looks at the descriptor: a regular file's size from where it stands. False when fstat() fails.
     bool start();
+    // Reads length bytes of a regular file from offset with pread(), leaving
+    // the descriptor's file offset alone; the file ending before them is Shrank.
+    void startPart(qint64 offset, qint64 length);
 
     // The next bytes, valid until the next call of any other function.
     Status next(const char *&data, qint64 &length);
@@ -74,6 +77,7 @@ private:
     qint64 m_start = 0; // the offset of a regular file where reading began
     qint64 m_size = -1;
     qint64 m_fileRead = 0; // bytes read from the descriptor so far
+    bool m_positional = false; // read with pread() from m_start + m_fileRead
     qint64 m_position = 0;
     int m_errorNumber = 0;
     // The bytes read and not yet handed out: m_data[m_begin, m_end). One block

@@ -130,6 +130,10 @@ private Q_SLOTS:
     void markedLines();
     void pipes_data();
     void pipes();
+    void parts_data();
+    void parts();
+    void partBeyondTheEnd();
+    void partOfAPipe();
     void envelope_data();
     void envelope();
     void offsetsAndIndexes();
@@ -359,6 +363,99 @@ void MboxReaderTest::pipes()
         QCOMPARE(fromPipe.contents, fromFile.contents);
         QCOMPARE(fromPipe.offsets, fromFile.offsets);
     }
+}
+
+void MboxReaderTest::parts_data()
+{
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<bool>("crlf");
+
+    QTest::newRow("mboxrd") << MailboxReader::Mboxrd << false;
+    QTest::newRow("mboxo") << MailboxReader::Mboxo << false;
+    QTest::newRow("mboxrd, CR LF") << MailboxReader::Mboxrd << true;
+}
+
+// Parts cut where messages begin, read through one descriptor, give the
+// messages of the whole mbox, and leave the descriptor's offset alone.
+void MboxReaderTest::parts()
+{
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(bool, crlf);
+    QByteArray mbox;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray body = QByteArray(i * 70000, 'x') + "\n>From quoted\n>>From twice\nFrom: no separator\n";
+        mbox += (i % 2 ? envelopeA : envelopeB) + "Subject: " + QByteArray::number(i) + "\n\n" + body + "\n";
+    }
+    if (crlf) {
+        mbox = withCrLf(mbox);
+    }
+    // Where each message begins: its envelope line.
+    QList<qint64> cuts = {0};
+    for (int at = mbox.indexOf("\nFrom "); at >= 0; at = mbox.indexOf("\nFrom ", at + 1)) {
+        cuts << at + 1;
+    }
+    QCOMPARE(cuts.size(), 6);
+    const Read whole = readFile(mbox, variant);
+    QCOMPARE(whole.contents.size(), 6);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    // Parts of one, two and three messages.
+    const QList<int> firsts = {0, 1, 3, 6};
+    Read parts;
+    for (int p = 0; p + 1 < firsts.size(); ++p) {
+        const qint64 from = cuts.at(firsts.at(p));
+        const qint64 to = firsts.at(p + 1) < cuts.size() ? cuts.at(firsts.at(p + 1)) : mbox.size();
+        MailboxReader reader;
+        reader.setMboxVariant(variant);
+        QVERIFY(reader.openPart(fd, from, to - from));
+        QCOMPARE(reader.format(), MailboxReader::MboxFormat);
+        QCOMPARE(reader.sourceSize(), to - from);
+        const Read part = readAll(reader);
+        QCOMPARE(part.offsets.first(), qint64(0));
+        for (int i = 0; i < part.offsets.size(); ++i) {
+            QCOMPARE(part.offsets.at(i) + from, whole.offsets.at(firsts.at(p) + i));
+        }
+        parts.contents += part.contents;
+        QCOMPARE(reader.position(), to - from);
+    }
+    QCOMPARE(parts.contents, whole.contents);
+    QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(0));
+}
+
+// A part that the file no longer holds whole was cut short by another program.
+void MboxReaderTest::partBeyondTheEnd()
+{
+    const QByteArray mbox = envelopeA + "Subject: a\n\nbody\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    MailboxReader reader;
+    QVERIFY(reader.openPart(fd, 0, mbox.size() + 100));
+    const Read read = readAll(reader);
+    QCOMPARE(read.errors, QList<MailboxMessage::Error>() << MailboxMessage::SourceChanged);
+    QVERIFY(!reader.openPart(fd, -1, 10));
+    QCOMPARE(reader.error(), MailboxReader::OpenError);
+}
+
+void MboxReaderTest::partOfAPipe()
+{
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const auto closePipe = qScopeGuard([fds] {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    });
+    MailboxReader reader;
+    QVERIFY(!reader.openPart(fds[0], 0, 10));
+    QCOMPARE(reader.error(), MailboxReader::OpenError);
+    QVERIFY(!reader.errorString().isEmpty());
 }
 
 void MboxReaderTest::envelope_data()
