@@ -27,10 +27,14 @@ const qint64 bytesAhead = 16 * 1024 * 1024;
 // Batches of outputs done and kept until all before them are done, at least.
 const qint64 outputsAhead = 64;
 
+// Messages read by the feed, or a part of an mbox that the thread taking it reads.
 struct Batch {
     qint64 sequence = 0;
     qint64 bytes = 0;
     std::vector<ScanItem> items;
+    ScanPart part;
+
+    bool isPart() const { return part.file != nullptr; }
 };
 
 // The batches read and not yet taken by a formatting thread, and the
@@ -102,6 +106,41 @@ private:
     std::vector<Batch> m_spent; // until the next push()
 };
 
+// Numbers the messages of the batches in the order of the batches,
+// whichever thread has each: how many messages a part holds is known only
+// once its thread has read it. A part of a source that an earlier part
+// ended (reading it failed) is dropped, as reading the source at once
+// stops at the failure.
+class OrderedNumbering
+{
+public:
+    // Waits for the batches before this one; false when it is dropped.
+    bool number(Batch &batch, bool endsSource)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_turn.wait(lock, [&] { return m_next == batch.sequence; });
+        const bool dropped = batch.isPart() && batch.part.sourceIndex == m_endedSource;
+        if (!dropped) {
+            for (ScanItem &item : batch.items) {
+                m_numbering.number(item);
+            }
+            if (endsSource) {
+                m_endedSource = batch.part.sourceIndex;
+            }
+        }
+        ++m_next;
+        m_turn.notify_all();
+        return !dropped;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    qint64 m_next = 0;
+    ScanNumbering m_numbering;
+    int m_endedSource = -1;
+};
+
 using Outputs = std::vector<ScanOutput>;
 
 // Outputs in the order of their items: the thread that completes the first
@@ -169,29 +208,63 @@ ScanOutput formatSafely(ScanFormatter &formatter, const ScanItem &item)
 
 void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &sink)
 {
+    ScanNumbering numbering;
+    int endedSource = -1;
     ScanItem item;
-    while (feed.next(item)) {
-        sink(formatSafely(formatter, item));
+    ScanPart part;
+    while (feed.next(item, part)) {
+        if (!part.file) {
+            numbering.number(item);
+            sink(formatSafely(formatter, item));
+            continue;
+        }
+        bool endsSource = false;
+        std::vector<ScanItem> items = readPart(part, endsSource);
+        if (part.sourceIndex == endedSource) {
+            continue;
+        }
+        endedSource = endsSource ? part.sourceIndex : endedSource;
+        for (ScanItem &each : items) {
+            numbering.number(each);
+            sink(formatSafely(formatter, each));
+        }
     }
 }
 
 // The threads that take items from the queue; as many as can be started, up to jobs.
-std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedOutputs &outputs,
-                                         const ScanFormatterFactory &newFormatter)
+// A part is read by the thread that takes it, and its messages are freed
+// there; messages read by the feed go back to it with the batch.
+void formatBatch(Batch &batch, ScanFormatter &formatter, OrderedNumbering &numbering, OrderedOutputs &outputs)
+{
+    bool endsSource = false;
+    if (batch.isPart()) {
+        batch.items = readPart(batch.part, endsSource);
+    }
+    if (!numbering.number(batch, endsSource)) {
+        batch.items.clear();
+    }
+    Outputs done;
+    done.reserve(batch.items.size());
+    for (const ScanItem &item : batch.items) {
+        done.push_back(formatSafely(formatter, item));
+    }
+    outputs.put(batch.sequence, std::move(done));
+    if (batch.isPart()) {
+        batch = Batch();
+    }
+}
+
+std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedNumbering &numbering,
+                                         OrderedOutputs &outputs, const ScanFormatterFactory &newFormatter)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         try {
             std::shared_ptr<ScanFormatter> formatter(newFormatter());
-            threads.emplace_back([&queue, &outputs, formatter] {
+            threads.emplace_back([&queue, &numbering, &outputs, formatter] {
                 Batch batch;
                 while (queue.pop(batch)) {
-                    Outputs done;
-                    done.reserve(batch.items.size());
-                    for (const ScanItem &item : batch.items) {
-                        done.push_back(formatSafely(*formatter, item));
-                    }
-                    outputs.put(batch.sequence, std::move(done));
+                    formatBatch(batch, *formatter, numbering, outputs);
                 }
             });
         } catch (const std::system_error &) {
@@ -210,27 +283,40 @@ void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter
         return;
     }
     BatchQueue queue(jobs * batchesAheadPerThread);
+    OrderedNumbering numbering;
     OrderedOutputs outputs(sink, jobs);
-    std::vector<std::thread> threads = startFormatters(jobs, queue, outputs, newFormatter);
+    std::vector<std::thread> threads = startFormatters(jobs, queue, numbering, outputs, newFormatter);
     if (threads.empty()) {
         scanOnThisThread(feed, *newFormatter(), sink);
         return;
     }
     Batch batch;
+    const auto pushBatch = [&queue, &batch] {
+        const qint64 next = batch.sequence + 1;
+        queue.push(std::move(batch));
+        batch = Batch();
+        batch.sequence = next;
+    };
     ScanItem item;
+    ScanPart part;
     try {
-        while (feed.next(item)) {
+        while (feed.next(item, part)) {
+            if (part.file) {
+                if (!batch.items.empty()) {
+                    pushBatch();
+                }
+                batch.part = std::move(part);
+                pushBatch();
+                continue;
+            }
             batch.bytes += item.message.size();
             batch.items.push_back(std::move(item));
             if (int(batch.items.size()) >= itemsPerBatch || batch.bytes >= bytesPerBatch) {
-                const qint64 next = batch.sequence + 1;
-                queue.push(std::move(batch));
-                batch = Batch();
-                batch.sequence = next;
+                pushBatch();
             }
         }
         if (!batch.items.empty()) {
-            queue.push(std::move(batch));
+            pushBatch();
         }
     } catch (...) {
         queue.close();

@@ -1,0 +1,106 @@
+#include "scanparts.h"
+
+#include "inputfile.h"
+#include "scanfeed.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace OstrelTool {
+
+namespace {
+
+// Read from the file at a time while looking for the next envelope line.
+const qint64 searchWindow = 16 * 1024;
+const char envelopeStart[] = "\nFrom ";
+const qint64 envelopeStartLength = 6;
+
+bool endsTheSource(const Ostrel::MailboxMessage &message)
+{
+    return message.error() == Ostrel::MailboxMessage::ReadError
+        || message.error() == Ostrel::MailboxMessage::SourceChanged;
+}
+
+ScanItem failedPart(const ScanPart &part, const QString &error)
+{
+    ScanItem item;
+    item.source = part.source;
+    item.sourceIndex = part.sourceIndex;
+    item.sourceError = QStringLiteral("cannot read %1: %2").arg(describeInput(part.source), error);
+    item.progress = scanProgress(part.sourceIndex, part.sourceCount, 1);
+    return item;
+}
+
+} // namespace
+
+SourceFile::SourceFile(int descriptor, bool owned)
+    : m_descriptor(descriptor)
+    , m_owned(owned)
+{
+}
+
+SourceFile::~SourceFile()
+{
+    if (m_owned) {
+        ::close(m_descriptor);
+    }
+}
+
+qint64 nextMessageStart(int descriptor, qint64 base, qint64 from, qint64 size)
+{
+    if (from <= 0) {
+        return 0;
+    }
+    // The line feed before the envelope line is looked for too.
+    qint64 at = from - 1;
+    QByteArray window(int(searchWindow), Qt::Uninitialized);
+    while (at + envelopeStartLength <= size) {
+        const qint64 wanted = qMin(searchWindow, size - at);
+        const ssize_t got = ::pread(descriptor, window.data(), size_t(wanted), base + at);
+        if (got < envelopeStartLength) {
+            return size;
+        }
+        const void *found = ::memmem(window.constData(), size_t(got), envelopeStart, size_t(envelopeStartLength));
+        if (found) {
+            return at + (static_cast<const char *>(found) - window.constData()) + 1;
+        }
+        // The next window begins where an envelope line cut off by this one would.
+        at += got - (envelopeStartLength - 1);
+    }
+    return size;
+}
+
+std::vector<ScanItem> readPart(const ScanPart &part, bool &endsSource)
+{
+    endsSource = false;
+    std::vector<ScanItem> items;
+    Ostrel::MailboxReader reader;
+    reader.setMboxVariant(part.variant);
+    if (!reader.openPart(part.file->descriptor(), part.base + part.offset, part.length)) {
+        endsSource = true;
+        items.push_back(failedPart(part, reader.errorString()));
+        return items;
+    }
+    if (reader.format() != Ostrel::MailboxReader::MboxFormat) {
+        // What began with an envelope line when the part was cut does not now.
+        endsSource = true;
+        items.push_back(failedPart(part, QStringLiteral("the mailbox changed while it was read (another program "
+                                                        "changed it)")));
+        return items;
+    }
+    ScanItem item;
+    while (reader.readNext(item.message)) {
+        item.source = part.source;
+        item.sourceIndex = part.sourceIndex;
+        item.format = Ostrel::MailboxReader::MboxFormat;
+        item.partOffset = part.offset;
+        const double read = double(part.offset + reader.position()) / double(qMax<qint64>(1, part.sourceSize));
+        item.progress = scanProgress(part.sourceIndex, part.sourceCount, read);
+        endsSource = endsTheSource(item.message);
+        items.push_back(std::move(item));
+        item = ScanItem();
+    }
+    return items;
+}
+
+} // namespace OstrelTool
