@@ -114,11 +114,18 @@ private:
 class OrderedNumbering
 {
 public:
+    // Each thread waits on the turn of its batch alone, so that a batch
+    // done wakes the thread that waits for it, not every thread.
+    explicit OrderedNumbering(int jobs)
+        : m_turns(static_cast<size_t>(jobs) * (batchesAheadPerThread + 1) + 1)
+    {
+    }
+
     // Waits for the batches before this one; false when it is dropped.
     bool number(Batch &batch, bool endsSource)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_turn.wait(lock, [&] { return m_next == batch.sequence; });
+        turnOf(batch.sequence).wait(lock, [&] { return m_next == batch.sequence; });
         const bool dropped = batch.isPart() && batch.part.sourceIndex == m_endedSource;
         if (!dropped) {
             for (ScanItem &item : batch.items) {
@@ -129,13 +136,15 @@ public:
             }
         }
         ++m_next;
-        m_turn.notify_all();
+        turnOf(m_next).notify_all();
         return !dropped;
     }
 
 private:
+    std::condition_variable &turnOf(qint64 sequence) { return m_turns[static_cast<size_t>(sequence) % m_turns.size()]; }
+
     std::mutex m_mutex;
-    std::condition_variable m_turn;
+    std::vector<std::condition_variable> m_turns;
     qint64 m_next = 0;
     ScanNumbering m_numbering;
     int m_endedSource = -1;
@@ -283,7 +292,7 @@ void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter
         return;
     }
     BatchQueue queue(jobs * batchesAheadPerThread);
-    OrderedNumbering numbering;
+    OrderedNumbering numbering(jobs);
     OrderedOutputs outputs(sink, jobs);
     std::vector<std::thread> threads = startFormatters(jobs, queue, numbering, outputs, newFormatter);
     if (threads.empty()) {

@@ -4,6 +4,7 @@
 #include "scanfeed.h"
 
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace OstrelTool {
@@ -88,17 +89,25 @@ std::vector<ScanItem> readPart(const ScanPart &part, bool &endsSource)
                                                         "changed it)")));
         return items;
     }
-    ScanItem item;
-    while (reader.readNext(item.message)) {
-        item.source = part.source;
-        item.sourceIndex = part.sourceIndex;
-        item.format = Ostrel::MailboxReader::MboxFormat;
-        item.partOffset = part.offset;
-        const double read = double(part.offset + reader.position()) / double(qMax<qint64>(1, part.sourceSize));
-        item.progress = scanProgress(part.sourceIndex, part.sourceCount, read);
-        endsSource = endsTheSource(item.message);
-        items.push_back(std::move(item));
-        item = ScanItem();
+    try {
+        ScanItem item;
+        while (reader.readNext(item.message)) {
+            item.source = part.source;
+            item.sourceIndex = part.sourceIndex;
+            item.format = Ostrel::MailboxReader::MboxFormat;
+            item.partOffset = part.offset;
+            const double read = double(part.offset + reader.position()) / double(qMax<qint64>(1, part.sourceSize));
+            item.progress = scanProgress(part.sourceIndex, part.sourceCount, read);
+            endsSource = endsTheSource(item.message);
+            items.push_back(std::move(item));
+            item = ScanItem();
+        }
+    } catch (const std::bad_alloc &) {
+        // The reader holds one message at a time; the items of a part did not fit.
+        endsSource = true;
+        items.clear();
+        items.shrink_to_fit();
+        items.push_back(failedPart(part, QStringLiteral("there is not enough memory to read it")));
     }
     return items;
 }
