@@ -34,7 +34,7 @@ struct Batch {
     std::vector<ScanItem> items;
     ScanPart part;
 
-    bool isPart() const { return part.file != nullptr; }
+    bool isPart() const { return !part.isEmpty(); }
 };
 
 // The batches read and not yet taken by a formatting thread, and the
@@ -126,7 +126,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         turnOf(batch.sequence).wait(lock, [&] { return m_next == batch.sequence; });
-        const bool dropped = batch.isPart() && batch.part.sourceIndex == m_endedSource;
+        const bool dropped = batch.part.isMboxPart() && batch.part.sourceIndex == m_endedSource;
         if (!dropped) {
             for (ScanItem &item : batch.items) {
                 m_numbering.number(item);
@@ -222,14 +222,14 @@ void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &
     ScanItem item;
     ScanPart part;
     while (feed.next(item, part)) {
-        if (!part.file) {
+        if (part.isEmpty()) {
             numbering.number(item);
             sink(formatSafely(formatter, item));
             continue;
         }
         bool endsSource = false;
         std::vector<ScanItem> items = readPart(part, endsSource);
-        if (part.sourceIndex == endedSource) {
+        if (part.isMboxPart() && part.sourceIndex == endedSource) {
             continue;
         }
         endedSource = endsSource ? part.sourceIndex : endedSource;
@@ -310,7 +310,7 @@ void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter
     ScanPart part;
     try {
         while (feed.next(item, part)) {
-            if (part.file) {
+            if (!part.isEmpty()) {
                 if (!batch.items.empty()) {
                     pushBatch();
                 }

@@ -5,6 +5,7 @@
 #include "localnames.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace OstrelTool {
@@ -79,6 +80,11 @@ bool ScanFeed::next(ScanItem &item, ScanPart &part)
         if (++m_source >= m_sources.size()) {
             return false;
         }
+        const qint64 small = smallFileSize(m_source);
+        if (small >= 0) {
+            collectSmallFiles(part, small);
+            return true;
+        }
         if (openNext(item)) {
             return true;
         }
@@ -148,6 +154,37 @@ bool ScanFeed::nextPart(ScanPart &part)
     m_cut = nextMessageStart(m_file->descriptor(), m_base, m_cut + m_partSize, m_size);
     part.length = m_cut - part.offset;
     return true;
+}
+
+// The size of a regular file smaller than two parts, which a thread that
+// takes it reads whole; -1 for other sources (standard input, read here).
+qint64 ScanFeed::smallFileSize(int source) const
+{
+    const QString &name = m_sources.at(source);
+    struct stat status = {};
+    const bool small = m_partSize > 0 && name != QLatin1String("-")
+        && ::stat(localNameOf(name).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_size < 2 * m_partSize;
+    return small ? qint64(status.st_size) : -1;
+}
+
+// The small files from this source on, as many as make a part.
+void ScanFeed::collectSmallFiles(ScanPart &part, qint64 size)
+{
+    const int filesPerPart = 64;
+    part.sourceIndex = m_source;
+    part.sourceCount = m_sources.size();
+    part.variant = m_variant;
+    part.files << m_sources.at(m_source);
+    qint64 bytes = size;
+    while (part.files.size() < filesPerPart && bytes < m_partSize && m_source + 1 < m_sources.size()) {
+        const qint64 next = smallFileSize(m_source + 1);
+        if (next < 0) {
+            break;
+        }
+        part.files << m_sources.at(++m_source);
+        bytes += next;
+    }
 }
 
 void ScanFeed::failedSource(ScanItem &item, const QString &error)

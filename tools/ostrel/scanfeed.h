@@ -57,7 +57,8 @@ private:
  * With a part size, an mbox file of at least two parts (Mboxrd or Mboxo, a
  * regular file, standard input too) is not read here but cut into parts of
  * about that size, each cut where a message begins, which the threads of a
- * scan read at once (ScanPart).
+ * scan read at once (ScanPart); and regular files smaller than that go in
+ * groups to the threads, which open and read them whole.
  */
 class ScanFeed
 {
@@ -67,13 +68,15 @@ public:
     ScanFeed(const ScanFeed &) = delete;
     ScanFeed &operator=(const ScanFeed &) = delete;
 
-    // The next message, a source that failed, or a part of an mbox to read (part.file set); false after the last.
+    // The next message, a source that failed, or a part to read (part not empty); false after the last.
     bool next(ScanItem &item, ScanPart &part);
 
 private:
     bool openNext(ScanItem &item);
     bool openForParts(const QString &name, QString &error);
     bool nextPart(ScanPart &part);
+    qint64 smallFileSize(int source) const;
+    void collectSmallFiles(ScanPart &part, qint64 size);
     void failedSource(ScanItem &item, const QString &error);
     double progress() const;
 

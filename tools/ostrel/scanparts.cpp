@@ -71,9 +71,33 @@ qint64 nextMessageStart(int descriptor, qint64 base, qint64 from, qint64 size)
     return size;
 }
 
+namespace {
+
+// Each file as a scan of it alone reads it, then placed among the sources.
+std::vector<ScanItem> readFiles(const ScanPart &part)
+{
+    std::vector<ScanItem> items;
+    for (int i = 0; i < part.files.size(); ++i) {
+        ScanFeed feed(QStringList{part.files.at(i)}, part.variant);
+        ScanItem item;
+        ScanPart none;
+        while (feed.next(item, none)) {
+            item.sourceIndex = part.sourceIndex + i;
+            item.progress = scanProgress(item.sourceIndex, part.sourceCount, item.progress);
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+} // namespace
+
 std::vector<ScanItem> readPart(const ScanPart &part, bool &endsSource)
 {
     endsSource = false;
+    if (!part.isMboxPart()) {
+        return readFiles(part);
+    }
     std::vector<ScanItem> items;
     Ostrel::MailboxReader reader;
     reader.setMboxVariant(part.variant);

@@ -4,6 +4,7 @@
 #include <ostrel/mailbox.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,11 +30,13 @@ private:
 };
 
 /**
- * A part of an mbox file that the thread which takes it reads itself
- * (MailboxReader::openPart()): a few messages, cut where a message begins.
+ * What the thread which takes it reads itself: a part of an mbox file
+ * (MailboxReader::openPart()), a few messages cut where a message begins;
+ * or a few small files, each a source of its own, read whole.
  */
 struct ScanPart {
-    std::shared_ptr<const SourceFile> file; // none: not a part
+    std::shared_ptr<const SourceFile> file; // of the mbox; none: no part of one
+    QStringList files; // the arguments that name the files, from sourceIndex on
     QString source; // the argument as given
     int sourceIndex = 0;
     int sourceCount = 1;
@@ -42,6 +45,9 @@ struct ScanPart {
     qint64 offset = 0; // where the part begins, from base
     qint64 length = 0;
     qint64 sourceSize = 0; // from base
+
+    bool isMboxPart() const { return file != nullptr; }
+    bool isEmpty() const { return !file && files.isEmpty(); }
 };
 
 /**
@@ -56,9 +62,10 @@ qint64 nextMessageStart(int descriptor, qint64 base, qint64 from, qint64 size);
 
 /**
  * Reads the messages of the part as the items of a scan, their numbers
- * left to be given. endsSource is set when reading failed (the file was cut
- * short or changed meanwhile): as when a source is read at once, the failed
- * message is the last one of the source.
+ * left to be given; of files, what reading each file at its turn gives.
+ * endsSource is set when reading a part of an mbox failed (the file was
+ * cut short or changed meanwhile): as when a source is read at once, the
+ * failed message is the last one of the source.
  */
 std::vector<ScanItem> readPart(const ScanPart &part, bool &endsSource);
 

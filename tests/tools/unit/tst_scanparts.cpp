@@ -8,6 +8,7 @@
 #include "scanjson.h"
 #include "scanlinewriter.h"
 
+#include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -102,10 +103,13 @@ void ScanPartsTest::partsListAsAWhole_data()
     QTest::newRow("mboxrd, parts on one thread") << Ostrel::MailboxReader::Mboxrd << false << 1 << qint64(5000)
                                                  << true;
     QTest::newRow("mboxcl2 is read at once") << Ostrel::MailboxReader::Mboxcl2 << false << 4 << qint64(3000) << true;
+    QTest::newRow("every file smaller than a part") << Ostrel::MailboxReader::Mboxrd << false << 4
+                                                    << qint64(1 << 20) << true;
 }
 
-// The same lines, numbers and offsets, in the same order, with sources
-// read at once between the mbox files cut into parts.
+// The same lines, numbers, offsets and errors, in the same order: mbox
+// files cut into parts, small files read whole by the threads, a Maildir
+// folder and sources that fail between them.
 void ScanPartsTest::partsListAsAWhole()
 {
     QFETCH(Ostrel::MailboxReader::MboxVariant, variant);
@@ -118,7 +122,13 @@ void ScanPartsTest::partsListAsAWhole()
     const QString single = dir.filePath(QStringLiteral("one.eml"));
     QVERIFY(writeFile(mbox, sampleMbox(crlf)));
     QVERIFY(writeFile(single, "Subject: alone\n\nbody\n"));
-    const QStringList sources = {mbox, dir.filePath(QStringLiteral("missing")), single, mbox};
+    const QString empty = dir.filePath(QStringLiteral("empty.eml"));
+    QVERIFY(writeFile(empty, QByteArray()));
+    const QString maildir = dir.filePath(QStringLiteral("Maildir"));
+    QVERIFY(QDir().mkpath(maildir + QStringLiteral("/cur")) && QDir().mkpath(maildir + QStringLiteral("/new")));
+    QVERIFY(writeFile(maildir + QStringLiteral("/cur/1:2,S"), "Subject: in a folder\n\nbody\n"));
+    const QStringList sources
+        = {mbox, dir.filePath(QStringLiteral("missing")), single, empty, maildir, single, mbox, dir.path()};
     const QStringList whole = scanOutputs(sources, variant, 1, 0, json);
     QVERIFY(whole.size() > 2 * 242);
     QCOMPARE(scanOutputs(sources, variant, jobs, partSize, json), whole);
