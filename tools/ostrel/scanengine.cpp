@@ -27,7 +27,7 @@ const qint64 bytesAhead = 16 * 1024 * 1024;
 // Batches of outputs done and kept until all before them are done, at least.
 const qint64 outputsAhead = 64;
 
-// Messages read by the feed, or a part of an mbox that the thread taking it reads.
+// Messages read by the feed, or a part that the thread taking it reads (ScanPart).
 struct Batch {
     qint64 sequence = 0;
     qint64 bytes = 0;
@@ -41,8 +41,9 @@ struct Batch {
 // batches done with, which go back to the reading thread to be freed: the
 // C library's allocator frees a block on the thread that did not allocate
 // it only under the lock of the allocating thread's arena, which that
-// thread then waits for while it reads (a third of the reading time with
-// four threads freeing, measured here).
+// thread then waits for while it reads (reading 1 GiB beside four threads
+// that parse took 0.6 s with the messages freed there, 0.46 s with them
+// handed back, measured here).
 class BatchQueue
 {
 public:
@@ -240,7 +241,6 @@ void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &
     }
 }
 
-// The threads that take items from the queue; as many as can be started, up to jobs.
 // A part is read by the thread that takes it, and its messages are freed
 // there; messages read by the feed go back to it with the batch.
 void formatBatch(Batch &batch, ScanFormatter &formatter, OrderedNumbering &numbering, OrderedOutputs &outputs)
@@ -263,6 +263,7 @@ void formatBatch(Batch &batch, ScanFormatter &formatter, OrderedNumbering &numbe
     }
 }
 
+// The threads that take items from the queue; as many as can be started, up to jobs.
 std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedNumbering &numbering,
                                          OrderedOutputs &outputs, const ScanFormatterFactory &newFormatter)
 {

@@ -57,7 +57,7 @@ private:
  * With a part size, an mbox file of at least two parts (Mboxrd or Mboxo, a
  * regular file, standard input too) is not read here but cut into parts of
  * about that size, each cut where a message begins, which the threads of a
- * scan read at once (ScanPart); and regular files smaller than that go in
+ * scan read at once (ScanPart); and regular files smaller than two parts go in
  * groups to the threads, which open and read them whole.
  */
 class ScanFeed
