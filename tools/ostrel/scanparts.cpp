@@ -11,7 +11,7 @@ namespace OstrelTool {
 
 namespace {
 
-// Read from the file at a time while looking for the next envelope line.
+// The bytes read at a time while looking for the next envelope line.
 const qint64 searchWindow = 16 * 1024;
 const char envelopeStart[] = "\nFrom ";
 const qint64 envelopeStartLength = 6;
@@ -30,6 +30,33 @@ ScanItem failedPart(const ScanPart &part, const QString &error)
     item.sourceError = QStringLiteral("cannot read %1: %2").arg(describeInput(part.source), error);
     item.progress = scanProgress(part.sourceIndex, part.sourceCount, 1);
     return item;
+}
+
+// Each file as a scan of it alone reads it, then placed among the sources.
+std::vector<ScanItem> readFiles(const ScanPart &part)
+{
+    std::vector<ScanItem> items;
+    for (int i = 0; i < part.files.size(); ++i) {
+        const size_t before = items.size();
+        try {
+            ScanFeed feed(QStringList{part.files.at(i)}, part.variant);
+            ScanItem item;
+            ScanPart none;
+            while (feed.next(item, none)) {
+                item.sourceIndex = part.sourceIndex + i;
+                item.progress = scanProgress(item.sourceIndex, part.sourceCount, item.progress);
+                items.push_back(std::move(item));
+            }
+        } catch (const std::bad_alloc &) {
+            // The reader holds one message at a time; the items of the file did not fit.
+            items.resize(before);
+            ScanPart file = part;
+            file.source = part.files.at(i);
+            file.sourceIndex = part.sourceIndex + i;
+            items.push_back(failedPart(file, QStringLiteral("there is not enough memory to read it")));
+        }
+    }
+    return items;
 }
 
 } // namespace
@@ -70,27 +97,6 @@ qint64 nextMessageStart(int descriptor, qint64 base, qint64 from, qint64 size)
     }
     return size;
 }
-
-namespace {
-
-// Each file as a scan of it alone reads it, then placed among the sources.
-std::vector<ScanItem> readFiles(const ScanPart &part)
-{
-    std::vector<ScanItem> items;
-    for (int i = 0; i < part.files.size(); ++i) {
-        ScanFeed feed(QStringList{part.files.at(i)}, part.variant);
-        ScanItem item;
-        ScanPart none;
-        while (feed.next(item, none)) {
-            item.sourceIndex = part.sourceIndex + i;
-            item.progress = scanProgress(item.sourceIndex, part.sourceCount, item.progress);
-            items.push_back(std::move(item));
-        }
-    }
-    return items;
-}
-
-} // namespace
 
 std::vector<ScanItem> readPart(const ScanPart &part, bool &endsSource)
 {
