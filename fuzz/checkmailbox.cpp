@@ -108,6 +108,40 @@ void checkPlaces(const QVector<Read> &read, MailboxReader::Format format, const 
     FUZZ_REQUIRE(total <= input.size(), input);
 }
 
+// In mboxrd and mboxo every line that begins with "From " begins a message,
+// wherever it stands, so that an mbox can be cut there into parts that
+// readers read apart (MailboxReader::openPart()): the parts of every
+// few messages read as the whole does, and the descriptor stays where it was.
+void checkParts(const QByteArray &input, MailboxReader::MboxVariant variant, const QVector<Read> &read, int every)
+{
+    QVector<qint64> starts = {0};
+    for (int at = input.indexOf("\nFrom "); at >= 0; at = input.indexOf("\nFrom ", at + 1)) {
+        starts.append(at + 1);
+    }
+    FUZZ_REQUIRE(starts.size() == read.size(), input);
+    for (int i = 0; i < read.size(); ++i) {
+        FUZZ_REQUIRE(read.at(i).offset == starts.at(i), input);
+    }
+    const int fd = memoryFile(input);
+    QVector<Read> parts;
+    for (int first = 0; first < read.size(); first += every) {
+        const qint64 from = starts.at(first);
+        const qint64 to = first + every < starts.size() ? starts.at(first + every) : input.size();
+        MailboxReader reader;
+        reader.setMboxVariant(variant);
+        FUZZ_REQUIRE(reader.openPart(fd, from, to - from), input);
+        FUZZ_REQUIRE(reader.format() == MailboxReader::MboxFormat, input);
+        MailboxMessage message;
+        while (reader.readNext(message)) {
+            parts.append(Read{from + message.offset(), message.size(), message.content(), message.fromLine(),
+                              message.error()});
+        }
+    }
+    FUZZ_REQUIRE(::lseek(fd, 0, SEEK_CUR) == 0, input);
+    ::close(fd);
+    FUZZ_REQUIRE(parts == read, input);
+}
+
 // What an mboxrd reader gives back of a message the writer appended: the
 // message, its last line ended when it was not.
 QByteArray readBack(const QByteArray &message)
@@ -171,6 +205,9 @@ void checkMailbox(const QByteArray &data)
             contents.append(message.content);
         }
         FUZZ_REQUIRE(Ostrel::MailboxInternal::splitInMemory(input, variant, piece) == contents, input);
+        if (variant != MailboxReader::Mboxcl2) {
+            checkParts(input, variant, read, 1 + (selected.selector / 48) % 3);
+        }
         if (variant == MailboxReader::Mboxrd) {
             checkWriter(read, input);
         }

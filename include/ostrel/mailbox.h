@@ -265,6 +265,36 @@ public:
      * reader. A descriptor that cannot seek is read sequentially.
      */
     bool open(int fileDescriptor);
+    /**
+     * Reads the @p length bytes of the regular file open as
+     * @p fileDescriptor that begin at @p offset as a mailbox of their own:
+     * an mbox when they begin with a "From " line, one message otherwise.
+     * This lets readers on several threads read the parts of one large
+     * mbox at once, each part cut where a message begins (for Mboxrd and
+     * Mboxo, where nextMessageStart() finds one; a part of an Mboxcl2 mbox
+     * is read as Mboxcl2 reads it, whose Content-Length may reach across
+     * such a line).
+     *
+     * The bytes are read with pread(), so the descriptor's file offset is
+     * left as it stands and one descriptor serves every reader. The reader
+     * does not take the descriptor over, and it does not lock the file: the
+     * caller takes the size of the mbox with open() first, under the lock.
+     * Offsets and position() count from @p offset. A file that ends before
+     * the part does gives MailboxMessage::SourceChanged. Returns false, with
+     * error() and errorString() set, when the descriptor is not a regular
+     * file, or @p offset or @p length is negative.
+     */
+    bool openPart(int fileDescriptor, qint64 offset, qint64 length);
+    /**
+     * Returns the offset of the first line at or after @p from, before
+     * @p end, of the regular file open as @p fileDescriptor at which a
+     * reader of the whole mbox begins a message: a "From " line with a
+     * sender and a date after an empty line (RFC 4155 section 2). A "From "
+     * line of another kind ("From  :<x@y>", "From here on") begins none.
+     * Returns 0 for @p from 0 or less, @p end when there is none. The parts
+     * that openPart() reads are cut there; the file is read with pread().
+     */
+    static qint64 nextMessageStart(int fileDescriptor, qint64 from, qint64 end);
     /** Closes the mailbox; format() becomes NoFormat. */
     void close();
     /** Returns whether a mailbox is open. */

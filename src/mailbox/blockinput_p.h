@@ -3,7 +3,8 @@
 
 #include <QByteArray>
 
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace Ostrel {
 namespace MailboxInternal {
@@ -11,7 +12,10 @@ namespace MailboxInternal {
 /**
  * Reads a file descriptor in blocks of a fixed size with read(), never
  * through a mapping, so that a file cut short while it is read gives an
- * error rather than SIGBUS. A regular file is read as far as it reached
+ * error rather than SIGBUS. Every read() lands on a page boundary of the
+ * buffer: on some systems the kernel copies into an address that is not
+ * page aligned several times slower (seen here: 1 GiB from the page cache
+ * in 0.40 s instead of 0.075 s). A regular file is read as far as it reached
  * when reading began (what is appended later is not read), and reaching
  * its end before that is reported as Shrank.
  *
@@ -37,6 +41,9 @@ public:
 
     // Looks at the descriptor: a regular file's size from where it stands. False when fstat() fails.
     bool start();
+    // Reads length bytes of a regular file from offset with pread(), leaving
+    // the descriptor's file offset alone; the file ending before them is Shrank.
+    void startPart(qint64 offset, qint64 length);
 
     // The next bytes, valid until the next call of any other function.
     Status next(const char *&data, qint64 &length);
@@ -56,19 +63,27 @@ public:
     int errorNumber() const { return m_errorNumber; }
 
 private:
+    struct FreeBuffer {
+        void operator()(char *data) const { std::free(data); }
+    };
+
     // Reads one more block behind the bytes held.
     Status fill();
+    // Room for want more bytes behind those held, at a page boundary.
+    void makeRoom(qint64 want);
     qint64 available() const { return m_end - m_begin; }
 
     int m_fd;
     qint64 m_start = 0; // the offset of a regular file where reading began
     qint64 m_size = -1;
     qint64 m_fileRead = 0; // bytes read from the descriptor so far
+    bool m_positional = false; // read with pread() from m_start + m_fileRead
     qint64 m_position = 0;
     int m_errorNumber = 0;
     // The bytes read and not yet handed out: m_data[m_begin, m_end). One block
     // in the common case; more only after a peek ahead on a pipe.
-    std::vector<char> m_data;
+    std::unique_ptr<char, FreeBuffer> m_data;
+    qint64 m_capacity = 0;
     qint64 m_begin = 0;
     qint64 m_end = 0;
 };

@@ -10,6 +10,10 @@ namespace MailboxInternal {
 // The mbox envelope line, "From " sender SP date, in the layout of the
 // traditional Unix mail spool (the date as asctime() writes it).
 
+// The longest envelope line looked at; a longer line that begins with
+// "From " is no envelope line.
+constexpr int longestEnvelopeLine = 4096;
+
 // The sender: the first word after "From " (a quoted local part kept whole).
 QByteArray envelopeSender(const QByteArray &fromLine);
 

@@ -124,8 +124,6 @@ void readWhole(BlockInput &input, bool keep, qint64 maximum, ReadResult &result)
     }
 }
 
-// The longest first line looked at for an envelope line.
-const int longestEnvelopeLine = 4096;
 
 // The first line of @p bytes without its line end.
 QByteArray firstLine(const QByteArray &bytes)
@@ -174,10 +172,13 @@ public:
     qint64 nextIndex = 0;
     bool ended = true;
 
+    void begin(int descriptor, bool owned);
     bool openDescriptor(int descriptor, bool owned);
     bool failOpen(MailboxReader::Error why, const QString &text);
     bool startMaildir();
     bool startStream(bool regularFile);
+    bool startPart(int descriptor, qint64 offset, qint64 length);
+    bool chooseStreamFormat();
     void close();
 
     // Each reads the next message, keeping its bytes when keep is true.
@@ -196,7 +197,7 @@ bool MailboxReaderPrivate::failOpen(MailboxReader::Error why, const QString &tex
     return false;
 }
 
-bool MailboxReaderPrivate::openDescriptor(int descriptor, bool owned)
+void MailboxReaderPrivate::begin(int descriptor, bool owned)
 {
     fd = descriptor;
     ownsFd = owned;
@@ -204,6 +205,11 @@ bool MailboxReaderPrivate::openDescriptor(int descriptor, bool owned)
     ended = false;
     error = MailboxReader::NoError;
     errorString.clear();
+}
+
+bool MailboxReaderPrivate::openDescriptor(int descriptor, bool owned)
+{
+    begin(descriptor, owned);
     struct stat status = {};
     if (::fstat(fd, &status) != 0) {
         return failOpen(MailboxReader::OpenError, systemErrorString(errno));
@@ -248,8 +254,32 @@ bool MailboxReaderPrivate::startStream(bool regularFile)
     if (!started) {
         return failOpen(MailboxReader::OpenError, systemErrorString(input->errorNumber()));
     }
-    // An mbox opens with an envelope line; a message whose first header
-    // only begins like one ("From  :<x@y>") is a message.
+    return chooseStreamFormat();
+}
+
+bool MailboxReaderPrivate::startPart(int descriptor, qint64 offset, qint64 length)
+{
+    begin(-1, false);
+    if (offset < 0 || length < 0) {
+        return failOpen(MailboxReader::OpenError, systemErrorString(EINVAL));
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0) {
+        return failOpen(MailboxReader::OpenError, systemErrorString(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return failOpen(MailboxReader::OpenError, QStringLiteral("not a regular file"));
+    }
+    fd = descriptor;
+    input.reset(new BlockInput(fd));
+    input->startPart(offset, length);
+    return chooseStreamFormat();
+}
+
+// An mbox opens with an envelope line; a message whose first header
+// only begins like one ("From  :<x@y>") is a message.
+bool MailboxReaderPrivate::chooseStreamFormat()
+{
     QByteArray start;
     const BlockInput::Status status = input->peek(0, longestEnvelopeLine, start);
     if (status == BlockInput::Failed) {
@@ -469,6 +499,12 @@ bool MailboxReader::open(int fileDescriptor)
 {
     d_ptr->close();
     return d_ptr->openDescriptor(fileDescriptor, false);
+}
+
+bool MailboxReader::openPart(int fileDescriptor, qint64 offset, qint64 length)
+{
+    d_ptr->close();
+    return d_ptr->startPart(fileDescriptor, offset, length);
 }
 
 void MailboxReader::close()

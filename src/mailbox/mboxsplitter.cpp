@@ -2,6 +2,7 @@
 #include "mailbox/mboxsplitter_p.h"
 
 #include "mailbox/envelopeline_p.h"
+#include "mailbox/markedlines_p.h"
 
 #include <cstring>
 #include <new>
@@ -14,13 +15,14 @@ namespace {
 const char fromPattern[] = "From ";
 const int fromPatternLength = 5;
 
-// Envelope lines longer than this are kept cut; the rest of the line is skipped.
-const int longestEnvelopeLine = 4096;
 // A Content-Length header line longer than this is not read.
 const int longestLengthLine = 64;
 // The empty line before a separator is not part of the message; it may
 // make the message up to this much longer while it is read.
 const int separatingLineBytes = 2;
+// The most that is set aside for a message before its size is known: below
+// the size from which the C library maps each allocation afresh.
+const qint64 largestReservation = 64 * 1024;
 
 const char lengthHeader[] = "content-length:";
 const int lengthHeaderLength = 15;
@@ -111,6 +113,7 @@ qint64 MboxSplitter::consume(const char *data, qint64 length)
     while (done < length && !m_complete && !m_lengthCheck) {
         const char *const at = data + done;
         const qint64 left = length - done;
+        m_viewLeft = left;
         qint64 used = 0;
         switch (m_state) {
         case State::Envelope:
@@ -284,28 +287,25 @@ void MboxSplitter::emitQuotes(qint64 count)
 }
 
 // The rest of the line, and the lines after it that cannot start a
-// separator or a quoted line (they begin with neither "F" nor ">"), in one go.
+// separator or a quoted line (they begin with neither "F" nor ">"), in one
+// go; in the header of an mboxcl2 message, where every line is looked at
+// for its Content-Length, one line.
 qint64 MboxSplitter::consumeInLine(const char *data, qint64 length)
 {
-    qint64 used = 0;
-    bool lineEnded = false;
-    for (;;) {
-        const void *lineFeed = std::memchr(data + used, '\n', static_cast<size_t>(length - used));
-        if (!lineFeed) {
-            used = length;
-            break;
-        }
-        used = static_cast<const char *>(lineFeed) - data + 1;
-        lineEnded = true;
-        if (m_inHeader || used == length || data[used] == 'F' || data[used] == '>') {
-            break;
-        }
+    qint64 used = -1;
+    if (m_inHeader) {
+        const void *lineFeed = std::memchr(data, '\n', static_cast<size_t>(length));
+        used = lineFeed ? static_cast<const char *>(lineFeed) - data + 1 : -1;
+    } else {
+        used = endOfLineBeforeMarkedLine(data, length);
+    }
+    if (used < 0) {
+        emitContent(data, length);
+        return length;
     }
     emitContent(data, used);
-    if (lineEnded && data[used - 1] == '\n') {
-        endLine();
-        startLine(m_position + used);
-    }
+    endLine();
+    startLine(m_position + used);
     return used;
 }
 
@@ -332,10 +332,22 @@ void MboxSplitter::emitContent(const char *data, qint64 length)
         return;
     }
     try {
+        if (m_message.content.isEmpty()) {
+            reserveContent(length);
+        }
         m_message.content.append(data, static_cast<int>(length));
     } catch (const std::bad_alloc &) {
         fail(MailboxMessage::OutOfMemory);
     }
+}
+
+// Room for as much of the message as the bytes at hand may hold, within a
+// limit, so that a message within one block is copied once rather than
+// grown piece by piece; what is left over goes back when it is complete.
+void MboxSplitter::reserveContent(qint64 length)
+{
+    const qint64 room = qMin(qMax(length, m_viewLeft), qMin<qint64>(largestReservation, m_maximumSize + separatingLineBytes));
+    m_message.content.reserve(static_cast<int>(room));
 }
 
 void MboxSplitter::fail(MailboxMessage::Error error)
@@ -451,6 +463,13 @@ void MboxSplitter::complete()
 {
     if (m_message.size > m_maximumSize && m_message.error == MailboxMessage::NoError) {
         fail(MailboxMessage::MessageTooLarge);
+    }
+    // What reserveContent() set aside and the message did not take. A
+    // message that outgrew it is left as it grew: shrinking a mapped block
+    // would keep the C library from raising its mapping threshold to it.
+    if (m_message.content.capacity() <= largestReservation
+        && m_message.content.capacity() > m_message.content.size()) {
+        m_message.content.squeeze();
     }
     m_complete = true;
     m_inHeader = false;

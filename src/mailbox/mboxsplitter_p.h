@@ -99,6 +99,7 @@ private:
     void flushPartialMatch();
     void emitQuotes(qint64 count);
     void emitContent(const char *data, qint64 length);
+    void reserveContent(qint64 length);
     void noteHeaderLine(const char *data, qint64 length);
     void fail(MailboxMessage::Error error);
     void enterGap(qint64 offset);
@@ -112,6 +113,7 @@ private:
     State m_state = State::Envelope;
     qint64 m_position = 0; // bytes consumed
     bool m_keep = true;
+    qint64 m_viewLeft = 0; // the bytes of the view in hand from where consume() stands
     bool m_complete = false;
     bool m_begun = false; // beginMessage() was called for the message in progress
     bool m_consumedAny = false; // bytes were consumed since

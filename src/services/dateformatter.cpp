@@ -247,8 +247,11 @@ QString DateFormatter::dateString(qint64 t, const QString &lang, bool shortForma
 QString DateFormatter::dateString(const QDateTime &dt, const QString &lang, bool shortFormat) const
 {
     // An invalid date-time has no seconds since the epoch; it counts as the
-    // time 0, which the fancy style calls "unknown".
-    const qint64 t = dt.isValid() ? dt.toTimeSpec(Qt::LocalTime).toSecsSinceEpoch() : 0;
+    // time 0, which the fancy style calls "unknown". The seconds since the
+    // epoch are the same in UTC, local time or any offset: no conversion to
+    // local time (which takes the C library's time-zone lock three times)
+    // is needed for them.
+    const qint64 t = dt.isValid() ? dt.toSecsSinceEpoch() : 0;
     return dateString(t, lang, shortFormat);
 }
 

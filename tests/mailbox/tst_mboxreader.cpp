@@ -7,6 +7,7 @@
 #include <ostrel/headers.h>
 #include <ostrel/mailbox.h>
 
+#include "mailbox/markedlines_p.h"
 #include "mailbox/mboxsplitter_p.h"
 
 #include <QScopeGuard>
@@ -125,8 +126,16 @@ private Q_SLOTS:
     void contentLength();
     void piecesAnywhere_data();
     void piecesAnywhere();
+    void markedLines_data();
+    void markedLines();
     void pipes_data();
     void pipes();
+    void parts_data();
+    void parts();
+    void partBeyondTheEnd();
+    void partOfAPipe();
+    void nextMessageStart_data();
+    void nextMessageStart();
     void envelope_data();
     void envelope();
     void offsetsAndIndexes();
@@ -303,6 +312,39 @@ void MboxReaderTest::piecesAnywhere()
     }
 }
 
+void MboxReaderTest::markedLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("end"); // of the line feed found, after the one before the line; 0 for none
+
+    QTest::newRow("a separator") << QByteArray("From x") << 1;
+    QTest::newRow("a quoted line") << QByteArray(">From x") << 1;
+    QTest::newRow("a header line") << QByteArray("From: x") << 1;
+    QTest::newRow("a line of another letter") << QByteArray("from x") << 0;
+    QTest::newRow("a separator after CR LF") << QByteArray("\r\nFrom x") << 3;
+}
+
+// The line feed before a line that begins with "F" or ">", or that ends
+// the data, wherever it falls in the steps of the vector search.
+void MboxReaderTest::markedLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, end);
+    for (int at = 0; at < 100; ++at) {
+        for (int tail = 0; tail < 40; tail += 13) {
+            QByteArray data = QByteArray(at, 'x') + '\n' + line + QByteArray(tail, 'y');
+            // Lines before it that begin with other letters are passed over.
+            for (int i = 7; i < at; i += 11) {
+                data[i] = '\n';
+            }
+            const qint64 expected = end > 0 ? at + end : -1;
+            QCOMPARE(MailboxInternal::endOfLineBeforeMarkedLine(data.constData(), data.size()), expected);
+        }
+        const QByteArray ending = QByteArray(at, 'x') + '\n';
+        QCOMPARE(MailboxInternal::endOfLineBeforeMarkedLine(ending.constData(), ending.size()), qint64(at + 1));
+    }
+}
+
 void MboxReaderTest::pipes_data()
 {
     QTest::addColumn<MailboxReader::MboxVariant>("variant");
@@ -332,6 +374,147 @@ void MboxReaderTest::pipes()
         QCOMPARE(fromPipe.contents, fromFile.contents);
         QCOMPARE(fromPipe.offsets, fromFile.offsets);
     }
+}
+
+void MboxReaderTest::parts_data()
+{
+    QTest::addColumn<MailboxReader::MboxVariant>("variant");
+    QTest::addColumn<bool>("crlf");
+
+    QTest::newRow("mboxrd") << MailboxReader::Mboxrd << false;
+    QTest::newRow("mboxo") << MailboxReader::Mboxo << false;
+    QTest::newRow("mboxrd, CR LF") << MailboxReader::Mboxrd << true;
+}
+
+// Parts cut where messages begin, read through one descriptor, give the
+// messages of the whole mbox, and leave the descriptor's offset alone.
+void MboxReaderTest::parts()
+{
+    QFETCH(MailboxReader::MboxVariant, variant);
+    QFETCH(bool, crlf);
+    QByteArray mbox;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray body = QByteArray(i * 70000, 'x') + "\n>From quoted\n>>From twice\nFrom: no separator\n";
+        mbox += (i % 2 ? envelopeA : envelopeB) + "Subject: " + QByteArray::number(i) + "\n\n" + body + "\n";
+    }
+    if (crlf) {
+        mbox = withCrLf(mbox);
+    }
+    // Where each message begins: its envelope line.
+    QList<qint64> cuts = {0};
+    for (int at = mbox.indexOf("\nFrom "); at >= 0; at = mbox.indexOf("\nFrom ", at + 1)) {
+        cuts << at + 1;
+    }
+    QCOMPARE(cuts.size(), 6);
+    const Read whole = readFile(mbox, variant);
+    QCOMPARE(whole.contents.size(), 6);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    // Parts of one, two and three messages.
+    const QList<int> firsts = {0, 1, 3, 6};
+    Read parts;
+    for (int p = 0; p + 1 < firsts.size(); ++p) {
+        const qint64 from = cuts.at(firsts.at(p));
+        const qint64 to = firsts.at(p + 1) < cuts.size() ? cuts.at(firsts.at(p + 1)) : mbox.size();
+        MailboxReader reader;
+        reader.setMboxVariant(variant);
+        QVERIFY(reader.openPart(fd, from, to - from));
+        QCOMPARE(reader.format(), MailboxReader::MboxFormat);
+        QCOMPARE(reader.sourceSize(), to - from);
+        const Read part = readAll(reader);
+        QCOMPARE(part.offsets.first(), qint64(0));
+        for (int i = 0; i < part.offsets.size(); ++i) {
+            QCOMPARE(part.offsets.at(i) + from, whole.offsets.at(firsts.at(p) + i));
+        }
+        parts.contents += part.contents;
+        QCOMPARE(reader.position(), to - from);
+    }
+    QCOMPARE(parts.contents, whole.contents);
+    QCOMPARE(::lseek(fd, 0, SEEK_CUR), off_t(0));
+}
+
+// A part that the file no longer holds whole was cut short by another program.
+void MboxReaderTest::partBeyondTheEnd()
+{
+    const QByteArray mbox = envelopeA + "Subject: a\n\nbody\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    MailboxReader reader;
+    QVERIFY(reader.openPart(fd, 0, mbox.size() + 100));
+    const Read read = readAll(reader);
+    QCOMPARE(read.errors, QList<MailboxMessage::Error>() << MailboxMessage::SourceChanged);
+    QVERIFY(!reader.openPart(fd, -1, 10));
+    QCOMPARE(reader.error(), MailboxReader::OpenError);
+}
+
+void MboxReaderTest::partOfAPipe()
+{
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const auto closePipe = qScopeGuard([fds] {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    });
+    MailboxReader reader;
+    QVERIFY(!reader.openPart(fds[0], 0, 10));
+    QCOMPARE(reader.error(), MailboxReader::OpenError);
+    QVERIFY(!reader.errorString().isEmpty());
+}
+
+void MboxReaderTest::nextMessageStart_data()
+{
+    QTest::addColumn<QByteArray>("mbox");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("expected"); // -1: none, the end given
+
+    const QByteArray first = "From a@b Tue Dec  1 08:00:00 2026\nSubject: one\n\n";
+    const QByteArray second = "From c@d Tue Dec  1 09:00:00 2026\nSubject: two\n\nbody\n";
+    QTest::newRow("the next envelope line") << first + "body\n\n" + second << 1 << first.size() + 6;
+    QTest::newRow("asked for right at it") << first + "body\n\n" + second << first.size() + 6 << first.size() + 6;
+    QTest::newRow("from 0: the first") << first + second << 0 << 0;
+    QTest::newRow("after the last") << first + "body\n\n" + second << first.size() + 7 << -1;
+    QTest::newRow("CR LF lines") << QByteArray(first).replace("\n", "\r\n") + "body\r\n\r\n" + second << 1
+                                 << first.size() + 3 + 8;
+    QTest::newRow("\"From \" text lines are passed over")
+        << first + "From here on\n\nFrom  :<x@y>\n\n" + second << 1 << first.size() + 28;
+    QTest::newRow("no empty line before it") << first + "body\n" + second << 1 << -1;
+    QTest::newRow("an envelope line cut off by the end") << first + "body\n\n" + second.left(20) << 1 << -1;
+    QTest::newRow("a \"From \" line too long for an envelope line")
+        << first + "\nFrom a@b Tue Dec  1 08:00:00 2026 " + QByteArray(5000, 'x') + "\n" << 1 << -1;
+}
+
+// The message starts found from any offset are those the reader of the
+// whole file finds.
+void MboxReaderTest::nextMessageStart()
+{
+    QFETCH(QByteArray, mbox);
+    QFETCH(int, from);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mbox"));
+    QVERIFY(writeFile(path, mbox));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const qint64 found = MailboxReader::nextMessageStart(fd, from, mbox.size());
+    QCOMPARE(found, expected < 0 ? qint64(mbox.size()) : qint64(expected));
+
+    MailboxReader reader;
+    QVERIFY(reader.open(path));
+    bool isStart = found == mbox.size();
+    MailboxMessage message;
+    while (reader.readNext(message)) {
+        isStart = isStart || message.offset() == found;
+    }
+    QVERIFY(isStart);
 }
 
 void MboxReaderTest::envelope_data()

@@ -72,15 +72,18 @@ QString describeInput(const QString &name)
 bool openSource(const QString &name, Ostrel::MailboxReader &reader, QString &error)
 {
     const bool opened = name == QLatin1String("-") ? reader.open(STDIN_FILENO) : reader.openLocalPath(localNameOf(name));
-    if (opened) {
-        return true;
+    if (!opened) {
+        error = openError(name, reader);
     }
+    return opened;
+}
+
+QString openError(const QString &name, const Ostrel::MailboxReader &reader)
+{
     if (reader.error() == Ostrel::MailboxReader::NotAMaildir) {
-        error = QStringLiteral("%1 is not a Maildir folder (it has neither cur nor new)").arg(describeInput(name));
-    } else {
-        error = QStringLiteral("cannot open %1: %2").arg(describeInput(name), reader.errorString());
+        return QStringLiteral("%1 is not a Maildir folder (it has neither cur nor new)").arg(describeInput(name));
     }
-    return false;
+    return QStringLiteral("cannot open %1: %2").arg(describeInput(name), reader.errorString());
 }
 
 bool parseMboxVariant(const QString &name, Ostrel::MailboxReader::MboxVariant &variant)

@@ -26,6 +26,8 @@ QString describeInput(const QString &name);
  * open 'x': No such file or directory").
  */
 bool openSource(const QString &name, Ostrel::MailboxReader &reader, QString &error);
+// Why the reader could not open the source name, as openSource() says it.
+QString openError(const QString &name, const Ostrel::MailboxReader &reader);
 
 // The --mbox option's variant; false for an unknown name.
 bool parseMboxVariant(const QString &name, Ostrel::MailboxReader::MboxVariant &variant);

@@ -122,7 +122,12 @@ int runScan(const QStringList &arguments)
                           QStringLiteral("unknown mbox variant '%1'").arg(commandLine.value(QStringLiteral("mbox"))));
     }
     const bool json = commandLine.isSet(QStringLiteral("json"));
-    ScanFeed feed(commandLine.positional(), variant);
+    // On more than one thread, a large mbox file is read in parts of half a
+    // MiB by the threads themselves rather than by one thread for all: the
+    // larger the parts, the more memory each thread holds, the smaller, the
+    // more often the threads wait for each other's numbers.
+    const qint64 partSize = 512 * 1024;
+    ScanFeed feed(commandLine.positional(), variant, jobs > 1 ? partSize : 0);
     const int progressSteps = 1000;
     ProgressBar progress(progressSteps);
     const bool linesShareTheTerminal = isOutputTerminal();

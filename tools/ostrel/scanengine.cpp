@@ -27,13 +27,23 @@ const qint64 bytesAhead = 16 * 1024 * 1024;
 // Batches of outputs done and kept until all before them are done, at least.
 const qint64 outputsAhead = 64;
 
+// Messages read by the feed, or a part that the thread taking it reads (ScanPart).
 struct Batch {
     qint64 sequence = 0;
     qint64 bytes = 0;
     std::vector<ScanItem> items;
+    ScanPart part;
+
+    bool isPart() const { return !part.isEmpty(); }
 };
 
-// The batches read and not yet taken by a formatting thread.
+// The batches read and not yet taken by a formatting thread, and the
+// batches done with, which go back to the reading thread to be freed: the
+// C library's allocator frees a block on the thread that did not allocate
+// it only under the lock of the allocating thread's arena, which that
+// thread then waits for while it reads (reading 1 GiB beside four threads
+// that parse took 0.6 s with the messages freed there, 0.46 s with them
+// handed back, measured here).
 class BatchQueue
 {
 public:
@@ -42,23 +52,32 @@ public:
     {
     }
 
-    // Waits while the queue is full.
+    // Waits while the queue is full; frees the batches handed back.
     void push(Batch item)
     {
         const qint64 cost = item.bytes;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [&] {
-            return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
-        });
-        m_bytes += cost;
-        m_items.push_back(std::move(item));
-        m_filled.notify_one();
+        std::vector<Batch> spent;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [&] {
+                return m_items.empty() || (int(m_items.size()) < m_capacity && m_bytes + cost <= bytesAhead);
+            });
+            m_bytes += cost;
+            m_items.push_back(std::move(item));
+            m_filled.notify_one();
+            spent.swap(m_spent);
+        }
     }
 
-    // Waits for a batch; false when the queue is closed and empty.
+    // Hands back the batch done with, if any, and waits for the next;
+    // false when the queue is closed and empty.
     bool pop(Batch &item)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (!item.items.empty()) {
+            m_spent.push_back(std::move(item));
+            item = Batch();
+        }
         m_filled.wait(lock, [&] { return !m_items.empty() || m_closed; });
         if (m_items.empty()) {
             return false;
@@ -85,6 +104,51 @@ private:
     std::deque<Batch> m_items;
     qint64 m_bytes = 0;
     bool m_closed = false;
+    std::vector<Batch> m_spent; // until the next push()
+};
+
+// Numbers the messages of the batches in the order of the batches,
+// whichever thread has each: how many messages a part holds is known only
+// once its thread has read it. A part of a source that an earlier part
+// ended (reading it failed) is dropped, as reading the source at once
+// stops at the failure.
+class OrderedNumbering
+{
+public:
+    // Each thread waits on the turn of its batch alone, so that a batch
+    // done wakes the thread that waits for it, not every thread.
+    explicit OrderedNumbering(int jobs)
+        : m_turns(static_cast<size_t>(jobs) * (batchesAheadPerThread + 1) + 1)
+    {
+    }
+
+    // Waits for the batches before this one; false when it is dropped.
+    bool number(Batch &batch, bool endsSource)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        turnOf(batch.sequence).wait(lock, [&] { return m_next == batch.sequence; });
+        const bool dropped = batch.part.isMboxPart() && batch.part.sourceIndex == m_endedSource;
+        if (!dropped) {
+            for (ScanItem &item : batch.items) {
+                m_numbering.number(item);
+            }
+            if (endsSource) {
+                m_endedSource = batch.part.sourceIndex;
+            }
+        }
+        ++m_next;
+        turnOf(m_next).notify_all();
+        return !dropped;
+    }
+
+private:
+    std::condition_variable &turnOf(qint64 sequence) { return m_turns[static_cast<size_t>(sequence) % m_turns.size()]; }
+
+    std::mutex m_mutex;
+    std::vector<std::condition_variable> m_turns;
+    qint64 m_next = 0;
+    ScanNumbering m_numbering;
+    int m_endedSource = -1;
 };
 
 using Outputs = std::vector<ScanOutput>;
@@ -154,30 +218,63 @@ ScanOutput formatSafely(ScanFormatter &formatter, const ScanItem &item)
 
 void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &sink)
 {
+    ScanNumbering numbering;
+    int endedSource = -1;
     ScanItem item;
-    while (feed.next(item)) {
-        sink(formatSafely(formatter, item));
+    ScanPart part;
+    while (feed.next(item, part)) {
+        if (part.isEmpty()) {
+            numbering.number(item);
+            sink(formatSafely(formatter, item));
+            continue;
+        }
+        bool endsSource = false;
+        std::vector<ScanItem> items = readPart(part, endsSource);
+        if (part.isMboxPart() && part.sourceIndex == endedSource) {
+            continue;
+        }
+        endedSource = endsSource ? part.sourceIndex : endedSource;
+        for (ScanItem &each : items) {
+            numbering.number(each);
+            sink(formatSafely(formatter, each));
+        }
+    }
+}
+
+// A part is read by the thread that takes it, and its messages are freed
+// there; messages read by the feed go back to it with the batch.
+void formatBatch(Batch &batch, ScanFormatter &formatter, OrderedNumbering &numbering, OrderedOutputs &outputs)
+{
+    bool endsSource = false;
+    if (batch.isPart()) {
+        batch.items = readPart(batch.part, endsSource);
+    }
+    if (!numbering.number(batch, endsSource)) {
+        batch.items.clear();
+    }
+    Outputs done;
+    done.reserve(batch.items.size());
+    for (const ScanItem &item : batch.items) {
+        done.push_back(formatSafely(formatter, item));
+    }
+    outputs.put(batch.sequence, std::move(done));
+    if (batch.isPart()) {
+        batch = Batch();
     }
 }
 
 // The threads that take items from the queue; as many as can be started, up to jobs.
-std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedOutputs &outputs,
-                                         const ScanFormatterFactory &newFormatter)
+std::vector<std::thread> startFormatters(int jobs, BatchQueue &queue, OrderedNumbering &numbering,
+                                         OrderedOutputs &outputs, const ScanFormatterFactory &newFormatter)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         try {
             std::shared_ptr<ScanFormatter> formatter(newFormatter());
-            threads.emplace_back([&queue, &outputs, formatter] {
+            threads.emplace_back([&queue, &numbering, &outputs, formatter] {
                 Batch batch;
                 while (queue.pop(batch)) {
-                    Outputs done;
-                    done.reserve(batch.items.size());
-                    for (const ScanItem &item : batch.items) {
-                        done.push_back(formatSafely(*formatter, item));
-                    }
-                    batch.items.clear();
-                    outputs.put(batch.sequence, std::move(done));
+                    formatBatch(batch, *formatter, numbering, outputs);
                 }
             });
         } catch (const std::system_error &) {
@@ -196,27 +293,40 @@ void scanFeed(ScanFeed &feed, int jobs, const ScanFormatterFactory &newFormatter
         return;
     }
     BatchQueue queue(jobs * batchesAheadPerThread);
+    OrderedNumbering numbering(jobs);
     OrderedOutputs outputs(sink, jobs);
-    std::vector<std::thread> threads = startFormatters(jobs, queue, outputs, newFormatter);
+    std::vector<std::thread> threads = startFormatters(jobs, queue, numbering, outputs, newFormatter);
     if (threads.empty()) {
         scanOnThisThread(feed, *newFormatter(), sink);
         return;
     }
     Batch batch;
+    const auto pushBatch = [&queue, &batch] {
+        const qint64 next = batch.sequence + 1;
+        queue.push(std::move(batch));
+        batch = Batch();
+        batch.sequence = next;
+    };
     ScanItem item;
+    ScanPart part;
     try {
-        while (feed.next(item)) {
+        while (feed.next(item, part)) {
+            if (!part.isEmpty()) {
+                if (!batch.items.empty()) {
+                    pushBatch();
+                }
+                batch.part = std::move(part);
+                pushBatch();
+                continue;
+            }
             batch.bytes += item.message.size();
             batch.items.push_back(std::move(item));
             if (int(batch.items.size()) >= itemsPerBatch || batch.bytes >= bytesPerBatch) {
-                const qint64 next = batch.sequence + 1;
-                queue.push(std::move(batch));
-                batch = Batch();
-                batch.sequence = next;
+                pushBatch();
             }
         }
         if (!batch.items.empty()) {
-            queue.push(std::move(batch));
+            pushBatch();
         }
     } catch (...) {
         queue.close();

@@ -54,7 +54,7 @@ QJsonObject placeOf(const ScanItem &item)
     object.insert(QStringLiteral("numberInSource"), item.numberInSource);
     object.insert(QStringLiteral("source"), displayName(item.source));
     const bool mbox = item.format == Ostrel::MailboxReader::MboxFormat;
-    object.insert(QStringLiteral("offset"), mbox ? QJsonValue(item.message.offset()) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("offset"), mbox ? QJsonValue(offsetInSource(item)) : QJsonValue(QJsonValue::Null));
     const bool maildir = item.format == Ostrel::MailboxReader::MaildirFormat;
     object.insert(QStringLiteral("file"), optionalString(maildirFileOf(item), maildir));
     object.insert(QStringLiteral("flags"),
