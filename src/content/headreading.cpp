@@ -80,7 +80,10 @@ void ContentPrivate::readHead(Content *q)
     d->headDefectsPending = true;
     const ByteSlice head = d->readHead();
     int linesAfter = 0;
-    d->headers.setFields(splitHeaderFields(head, &linesAfter));
+    // The fields are copied into the list: one vector a thread serves every head.
+    static thread_local QVector<HeaderField> fields;
+    splitHeaderFields(head, fields, &linesAfter);
+    d->headers.setFields(fields);
     const ByteSlice after = head.mid(linesAfter, head.size() - linesAfter);
     if (!after.isEmpty() || (d->extras && !d->extras->headLinesAfter.isEmpty())) {
         d->ensureExtras().headLinesAfter = after;

@@ -162,6 +162,9 @@ QByteArray subjectAsRead(const ContentPrivate *d)
 bool findEncodedFiles(Content *node)
 {
     const ContentPrivate *d = ContentPrivate::get(node);
+    if (!Parser::UUEncoded::mayHoldFiles(d->body.constData(), d->body.size())) {
+        return false;
+    }
     Parser::UUEncoded parser(d->body.view(), subjectAsRead(d));
     if (rebuildNode(node, parser, FileFormat::UUEncode)) {
         return true;

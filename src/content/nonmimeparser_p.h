@@ -67,6 +67,14 @@ public:
     UUEncoded(const QByteArray &source, const QByteArray &subject);
     bool parse() override;
 
+    /**
+     * Whether the @p size bytes at @p text may hold a uuencoded or a yEnc
+     * file: "begin " stands in them, or their first lines are as many
+     * full uuencoded lines as a piece of a split file shows. Text that
+     * cannot is passed over without a parser.
+     */
+    static bool mayHoldFiles(const char *text, int size);
+
     /** Whether the text holds "begin " anywhere, as "=ybegin " would. */
     bool mayHoldYenc() const { return sawBeginWord || !searchedAll; }
 

@@ -7,8 +7,8 @@ namespace Ostrel {
 
 int OpenBoundaries::childStartingWith(int node, char c) const
 {
-    for (int child = m_nodes[size_t(node)].firstChild; child >= 0; child = m_nodes[size_t(child)].nextSibling) {
-        if (m_nodes[size_t(child)].label[0] == c) {
+    for (int child = m_nodes[node].firstChild; child >= 0; child = m_nodes[child].nextSibling) {
+        if (m_nodes[child].label[0] == c) {
             return child;
         }
     }
@@ -29,13 +29,13 @@ int OpenBoundaries::addNode(const char *label, int length)
 // rest of the label with everything the node had.
 void OpenBoundaries::splitAt(int node, int keep)
 {
-    const Node old = m_nodes[size_t(node)];
+    const Node old = m_nodes[node];
     const int rest = addNode(old.label + keep, old.labelLength - keep);
-    Node &moved = m_nodes[size_t(rest)];
+    Node &moved = m_nodes[rest];
     moved.firstChild = old.firstChild;
     moved.level = old.level;
     moved.ends = old.ends;
-    Node &cut = m_nodes[size_t(node)];
+    Node &cut = m_nodes[node];
     cut.labelLength = keep;
     cut.firstChild = rest;
     cut.level = -1;
@@ -58,7 +58,7 @@ int OpenBoundaries::open(const QByteArray &boundary)
         if (child < 0) {
             break;
         }
-        const Node &edge = m_nodes[size_t(child)];
+        const Node &edge = m_nodes[child];
         const int most = std::min(edge.labelLength, length - matched);
         int common = 1;
         while (common < most && edge.label[common] == bytes[matched + common]) {
@@ -76,14 +76,14 @@ int OpenBoundaries::open(const QByteArray &boundary)
     }
     if (matched < length) {
         const int leaf = addNode(bytes + matched, length - matched);
-        m_nodes[size_t(leaf)].nextSibling = m_nodes[size_t(node)].firstChild;
-        m_nodes[size_t(node)].firstChild = leaf;
+        m_nodes[leaf].nextSibling = m_nodes[node].firstChild;
+        m_nodes[node].firstChild = leaf;
         entry.leaf = leaf;
         entry.leafParent = node;
         node = leaf;
     }
 
-    Node &end = m_nodes[size_t(node)];
+    Node &end = m_nodes[node];
     if (end.ends++ == 0) {
         end.level = level;
     }
@@ -100,24 +100,24 @@ void OpenBoundaries::close()
     const Level entry = m_levels.back();
     m_levels.pop_back();
 
-    Node &end = m_nodes[size_t(entry.endNode)];
+    Node &end = m_nodes[entry.endNode];
     if (--end.ends == 0) {
         end.level = -1;
     }
     // Every level opened later is closed already, so the leaf is again the
     // first child of its parent, and the split node has its one new child.
     if (entry.leaf >= 0) {
-        m_nodes[size_t(entry.leafParent)].firstChild = m_nodes[size_t(entry.leaf)].nextSibling;
+        m_nodes[entry.leafParent].firstChild = m_nodes[entry.leaf].nextSibling;
     }
     if (entry.splitNode >= 0) {
-        Node &cut = m_nodes[size_t(entry.splitNode)];
-        const Node rest = m_nodes[size_t(cut.firstChild)];
+        Node &cut = m_nodes[entry.splitNode];
+        const Node rest = m_nodes[cut.firstChild];
         cut.labelLength += rest.labelLength;
         cut.firstChild = rest.firstChild;
         cut.level = rest.level;
         cut.ends = rest.ends;
     }
-    m_nodes.resize(size_t(entry.nodesBefore));
+    m_nodes.resize(entry.nodesBefore);
 }
 
 OpenBoundaries::Match OpenBoundaries::outermostMatch(const char *text, const char *end, EndTest acceptsEnd) const
@@ -126,7 +126,7 @@ OpenBoundaries::Match OpenBoundaries::outermostMatch(const char *text, const cha
     int node = 0;
     int walked = 0;
     for (;;) {
-        const Node &here = m_nodes[size_t(node)];
+        const Node &here = m_nodes[node];
         if (here.ends > 0 && (best.level < 0 || here.level < best.level) && acceptsEnd(text + walked, end)) {
             best.level = here.level;
             best.length = walked;
@@ -138,7 +138,7 @@ OpenBoundaries::Match OpenBoundaries::outermostMatch(const char *text, const cha
         if (child < 0) {
             break;
         }
-        const Node &edge = m_nodes[size_t(child)];
+        const Node &edge = m_nodes[child];
         if (end - (text + walked) < edge.labelLength
             || std::memcmp(edge.label, text + walked, size_t(edge.labelLength)) != 0) {
             break;

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include <vector>
+#include <QVarLengthArray>
 
 namespace Ostrel {
 
@@ -65,8 +65,10 @@ private:
     int addNode(const char *label, int length);
     void splitAt(int node, int keep);
 
-    std::vector<Node> m_nodes{Node()}; // the root, with an empty label
-    std::vector<Level> m_levels;
+    // Held in place for the few levels of most messages: a multipart read
+    // allocates nothing for its boundaries.
+    QVarLengthArray<Node, 8> m_nodes{Node()}; // the root, with an empty label
+    QVarLengthArray<Level, 4> m_levels;
 };
 
 } // namespace Ostrel

@@ -70,11 +70,9 @@ bool isEndLineAt(const char *bytes, int size, int lineFeed)
     return size - lineFeed >= 4 && std::memcmp(bytes + lineFeed, "\nend", 4) == 0;
 }
 
-BlockShape readBlockShape(const QByteArray &source, int dataStart)
+BlockShape readBlockShape(const char *bytes, int size, int dataStart)
 {
     BlockShape shape;
-    const char *const bytes = source.constData();
-    const int size = source.size();
     // the line feed that ends the begin line may precede the end line itself
     if (dataStart > 0 && isEndLineAt(bytes, size, dataStart - 1)) {
         shape.endLine = dataStart - 1;
@@ -112,6 +110,17 @@ UUEncoded::UUEncoded(const QByteArray &source, const QByteArray &subject)
 {
 }
 
+bool UUEncoded::mayHoldFiles(const char *text, int size)
+{
+    static const char begin[] = "begin ";
+    if (indexOfBytes(text, size, 0, begin, int(sizeof(begin)) - 1) >= 0) {
+        return true;
+    }
+    // Without a begin line, parse() reads the text as one piece from its start.
+    const BlockShape piece = readBlockShape(text, size, 0);
+    return piece.shortLines() <= maximumShortLines && piece.fullLines >= minimumFullLinesOfPiece;
+}
+
 bool UUEncoded::parse()
 {
     int pos = 0;
@@ -138,7 +147,7 @@ bool UUEncoded::parse()
         // shape. The count of short lines never falls, so once it is over
         // the maximum the block is refused without reading the rest, nor
         // looking further for its end.
-        const BlockShape shape = readBlockShape(source, dataStart);
+        const BlockShape shape = readBlockShape(source.constData(), source.size(), dataStart);
         if (shape.shortLines() > maximumShortLines) {
             break;
         }

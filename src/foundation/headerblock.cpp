@@ -222,9 +222,9 @@ Headers::Base *headerAtPosition(const QByteArray &head, int pos, int &end)
     return header.release();
 }
 
-QVector<HeaderField> splitHeaderFields(ByteRange head, int *linesAfter)
+void splitHeaderFields(ByteRange head, QVector<HeaderField> &fields, int *linesAfter)
 {
-    QVector<HeaderField> fields;
+    fields.clear();
     int pos = 0;
     int unclaimed = 0;
     while (pos < head.size()) {
@@ -249,7 +249,6 @@ QVector<HeaderField> splitHeaderFields(ByteRange head, int *linesAfter)
     if (linesAfter) {
         *linesAfter = qMin(unclaimed, head.size());
     }
-    return fields;
 }
 
 Headers::Base *makeHeaderOfField(const ByteSlice &head, const HeaderField &field)

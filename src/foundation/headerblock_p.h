@@ -54,9 +54,10 @@ struct HeaderField {
     bool folded;
 };
 
-// The fields of @p head, in order, and where the lines after the last one
+// The fields of @p head, in order, into @p fields (cleared first, its
+// capacity kept for the next head), and where the lines after the last one
 // that are no field start (the end of the head when there are none).
-QVector<HeaderField> splitHeaderFields(ByteRange head, int *linesAfter);
+void splitHeaderFields(ByteRange head, QVector<HeaderField> &fields, int *linesAfter);
 
 // The header object of @p field of @p head, its value read, keeping the
 // bytes of the field; the caller owns it.

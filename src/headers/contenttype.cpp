@@ -73,6 +73,38 @@ QByteArray lowerCaseMimeType(const Token &type, const Token &subType)
     return mimeType.toLower();
 }
 
+// The @p length bytes of @p mimeType from @p start: a shared copy for the
+// media types and subtypes that most parts carry, so that asking for them
+// allocates nothing.
+QByteArray pieceOfMimeType(const QByteArray &mimeType, int start, int length)
+{
+    static const QByteArray common[] = {
+        QByteArrayLiteral("text"),
+        QByteArrayLiteral("multipart"),
+        QByteArrayLiteral("application"),
+        QByteArrayLiteral("image"),
+        QByteArrayLiteral("message"),
+        QByteArrayLiteral("plain"),
+        QByteArrayLiteral("html"),
+        QByteArrayLiteral("mixed"),
+        QByteArrayLiteral("alternative"),
+        QByteArrayLiteral("related"),
+        QByteArrayLiteral("signed"),
+        QByteArrayLiteral("rfc822"),
+        QByteArrayLiteral("octet-stream"),
+        QByteArrayLiteral("pdf"),
+        QByteArrayLiteral("jpeg"),
+        QByteArrayLiteral("png"),
+    };
+    const char *const piece = mimeType.constData() + start;
+    for (const QByteArray &known : common) {
+        if (known.size() == length && std::memcmp(known.constData(), piece, size_t(length)) == 0) {
+            return known;
+        }
+    }
+    return mimeType.mid(start, length);
+}
+
 bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
 {
     const int length = static_cast<int>(std::strlen(text));
@@ -213,14 +245,14 @@ QByteArray ContentType::mediaType() const
 {
     Q_D(const ContentType);
     const int slash = d->mimeType.indexOf('/');
-    return slash < 0 ? d->mimeType : d->mimeType.left(slash);
+    return slash < 0 ? d->mimeType : pieceOfMimeType(d->mimeType, 0, slash);
 }
 
 QByteArray ContentType::subType() const
 {
     Q_D(const ContentType);
     const int slash = d->mimeType.indexOf('/');
-    return slash < 0 ? QByteArray() : d->mimeType.mid(slash + 1);
+    return slash < 0 ? QByteArray() : pieceOfMimeType(d->mimeType, slash + 1, d->mimeType.size() - slash - 1);
 }
 
 void ContentType::setMimeType(const QByteArray &mimeType)
@@ -252,7 +284,7 @@ bool ContentType::isSubtype(const char *subtype) const
     if (slash < 0 || !subtype) {
         return false;
     }
-    return equalsIgnoringCase(d->mimeType.mid(slash + 1), subtype);
+    return qstrnicmp(d->mimeType.constData() + slash + 1, d->mimeType.size() - slash - 1, subtype) == 0;
 }
 
 bool ContentType::isMimeType(const char *mimeType) const
