@@ -1,4 +1,5 @@
 #include "content/boundarysplitter_p.h"
+#include "content/nonmimeparser_p.h"
 
 #include "foundation/boundary_p.h"
 
@@ -68,14 +69,21 @@ Delimiter BoundarySplitter::nextDelimiter(int lineStart) const
     if (m_open.isEmpty()) {
         return Delimiter();
     }
-    // Only a line start can begin a delimiter: one memchr a line, and the
-    // open boundaries looked at only where a line begins with "--".
+    // Only a line that begins with "--" can be a delimiter line (RFC 2046
+    // section 5.1.1): the open boundaries are looked at only after a
+    // "\n--" that a vector search finds, not at every line.
+    static const char dashesAfterLineFeed[] = "\n--";
+    const int patternLength = int(sizeof(dashesAfterLineFeed)) - 1;
     for (int line = lineStart; line < m_size;) {
         const Delimiter delimiter = delimiterAt(line);
         if (delimiter.isFound()) {
             return delimiter;
         }
-        line = lineEnd(line) + 1;
+        const int lineFeed = Parser::indexOfBytes(m_data, m_size, line, dashesAfterLineFeed, patternLength);
+        if (lineFeed < 0) {
+            break;
+        }
+        line = lineFeed + 1;
     }
     return Delimiter();
 }
