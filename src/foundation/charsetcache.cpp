@@ -68,11 +68,36 @@ QByteArray upperCased(const QByteArray &name)
     return result;
 }
 
+// The names that most mail carries, kept as static data: copying one
+// touches no reference count, which threads that read at once would
+// otherwise all write to, and finding one takes no lock.
+QByteArray commonCharsetName(const QByteArray &name)
+{
+    static const QByteArray common[] = {
+        QByteArrayLiteral("ISO-8859-1"),   QByteArrayLiteral("UTF-8"),        QByteArrayLiteral("US-ASCII"),
+        QByteArrayLiteral("ISO-8859-15"),  QByteArrayLiteral("WINDOWS-1252"), QByteArrayLiteral("ISO-8859-2"),
+        QByteArrayLiteral("WINDOWS-1251"), QByteArrayLiteral("KOI8-R"),       QByteArrayLiteral("ISO-2022-JP"),
+        QByteArrayLiteral("SHIFT_JIS"),    QByteArrayLiteral("EUC-JP"),       QByteArrayLiteral("EUC-KR"),
+        QByteArrayLiteral("GB2312"),       QByteArrayLiteral("GBK"),          QByteArrayLiteral("BIG5"),
+    };
+    for (const QByteArray &known : common) {
+        if (CaseInsensitiveName{known} == CaseInsensitiveName{name}) {
+            return known;
+        }
+    }
+    return QByteArray();
+}
+
+// The process-wide cache of the other names, shared by every content tree.
 class CharsetCache
 {
 public:
     QByteArray intern(const QByteArray &name)
     {
+        const QByteArray common = commonCharsetName(name);
+        if (!common.isNull()) {
+            return common;
+        }
         const CaseInsensitiveName key{name};
         {
             std::shared_lock<std::shared_mutex> locker(m_lock);
@@ -116,9 +141,8 @@ QByteArray internCharsetName(const QByteArray &name)
 
 QByteArray defaultCharsetName()
 {
-    // Interned once: the cache never drops a name, and every header asks.
-    static const QByteArray latin1 = internCharsetName(QByteArrayLiteral("ISO-8859-1"));
-    return latin1;
+    // Static data, as internCharsetName() gives it: every header asks.
+    return QByteArrayLiteral("ISO-8859-1");
 }
 
 } // namespace Ostrel

@@ -74,6 +74,23 @@ QDateTime localDateTime(qint64 t)
     return QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime);
 }
 
+// The local date and time of t, at the UTC offset in force then. Read with
+// localtime_r(): Qt's local time conversions take a process-wide lock
+// (for tzset() and mktime()) that threads formatting dates at once would
+// queue on. The wall clock is the same; the zone is a plain offset.
+QDateTime localWallClock(qint64 t)
+{
+#if defined(Q_OS_UNIX)
+    std::tm local = {};
+    if (toLocalTime(t, local) && local.tm_sec <= 59) { // a leap second 60 is no QTime
+        return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::OffsetFromUTC,
+                         int(local.tm_gmtoff));
+    }
+#endif
+    return localDateTime(t);
+}
+
 // The last second of the local day that holds t.
 qint64 endOfDayOf(qint64 t)
 {
@@ -100,6 +117,7 @@ public:
 
     DateFormatter::FormatType formatType;
     qint64 endOfToday = 0;
+    QDate today; // the local date of endOfToday
     QString customPattern;
 };
 
@@ -132,16 +150,18 @@ QString DateFormatterPrivate::fancy(qint64 t)
     const qint64 now = DateFormatterClock::now();
     if (endOfToday < now) {
         endOfToday = endOfDayOf(now);
+        today = localWallClock(endOfToday).date();
     }
 
     const QLocale locale = QLocale::system();
-    const QDateTime dateTime = localDateTime(t);
+    // The short formats show no zone, so the wall clock alone is enough.
+    const QDateTime dateTime = localWallClock(t);
     if (t > endOfToday) {
         return locale.toString(dateTime, QLocale::ShortFormat);
     }
     // Counted in calendar days, not in multiples of 86400 seconds, so that
     // the day of a daylight-saving change keeps its boundaries at midnight.
-    const qint64 daysAgo = dateTime.date().daysTo(localDateTime(endOfToday).date());
+    const qint64 daysAgo = dateTime.date().daysTo(today);
     const QString time = locale.toString(dateTime.time(), QLocale::ShortFormat);
     if (daysAgo == 0) {
         // TRANSLATORS: %1 is the time of day
