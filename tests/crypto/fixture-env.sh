@@ -7,6 +7,12 @@ for needed in gpg gpgsm gpgconf openssl jq; do
 done
 work=$(mktemp -d /tmp/ostrel-crypto-XXXXXX)
 cleanup() {
+    local status=$?
+    # A failure while the fixtures were made shows what the tools said.
+    if [ "$status" -ne 0 ] && [ -s "$work/work/gpg.log" ]; then
+        echo "exit status $status; the tools' log:" >&2
+        tail -n 20 "$work/work/gpg.log" >&2
+    fi
     GNUPGHOME=$work/home gpgconf --kill all 2>/dev/null || true
     GNUPGHOME=$work/stranger gpgconf --kill all 2>/dev/null || true
     rm -rf "$work"

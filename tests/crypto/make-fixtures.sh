@@ -14,6 +14,7 @@
 # key server, no revocation lists). Stop the agents with
 # "GNUPGHOME=DIR/home gpgconf --kill all" (and the same for DIR/stranger).
 set -euo pipefail
+trap 'echo "make-fixtures.sh: line $LINENO failed (exit status $?): $BASH_COMMAND" >&2' ERR
 
 dir=$1
 mkdir -p "$dir"
@@ -38,7 +39,7 @@ done
 # gpg's notes (the trust database, faked times) go to a log, not to the test's output.
 g() { gpg --homedir "$home" --batch --yes --quiet --no-tty "$@" 2>>"$work/gpg.log"; }
 gs() { gpg --homedir "$stranger" --batch --yes --quiet --no-tty "$@" 2>>"$work/gpg.log"; }
-fpr_of() { gpg --homedir "$1" --batch --with-colons --list-keys "$2" 2>/dev/null | awk -F: '/^fpr/ {print $10; exit}'; }
+fpr_of() { gpg --homedir "$1" --batch --with-colons --list-keys "$2" 2>>"$work/gpg.log" | awk -F: '/^fpr/ {print $10; exit}'; }
 
 # --- keys ---------------------------------------------------------------
 g --passphrase '' --quick-gen-key 'Alice Example <alice@example.org>' ed25519 sign never
@@ -67,18 +68,26 @@ gs --export grace@example.com | g --import
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/ca.key" -out "$dir/ca.pem" -days 3650 \
     -subj "/CN=Ostrel Test CA/O=Ostrel Tests" -addext basicConstraints=critical,CA:TRUE \
     -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -keyout "$dir/bob.key" -out "$work/bob.csr" \
-    -subj "/CN=Bob Example/O=Ostrel Tests/emailAddress=bob@example.net" 2>/dev/null
 printf 'basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=emailProtection\nsubjectAltName=email:bob@example.net\n' \
     > "$work/bob.ext"
-openssl x509 -req -in "$work/bob.csr" -CA "$dir/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
-    -out "$dir/bob.pem" -days 3650 -extfile "$work/bob.ext" 2>/dev/null
-# gpgsm reads PKCS#12 with the older ciphers only.
-openssl pkcs12 -export -inkey "$dir/bob.key" -in "$dir/bob.pem" -out "$work/bob.p12" -passout pass: \
-    -certpbe PBE-SHA1-3DES -keypbe PBE-SHA1-3DES -macalg sha1
-gpgsm --homedir "$home" --batch --quiet --import "$dir/ca.pem" 2>/dev/null
-echo '' | gpgsm --homedir "$home" --batch --quiet --pinentry-mode loopback --passphrase-fd 0 \
-    --import "$work/bob.p12" 2>/dev/null
+make_bob() {
+    # what a failed import may have stored of the certificate before the key
+    gpgsm --homedir "$home" --batch --yes --delete-keys bob@example.net >/dev/null 2>&1 || true
+    openssl req -newkey rsa:2048 -nodes -keyout "$dir/bob.key" -out "$work/bob.csr" \
+        -subj "/CN=Bob Example/O=Ostrel Tests/emailAddress=bob@example.net" 2>/dev/null
+    openssl x509 -req -in "$work/bob.csr" -CA "$dir/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
+        -out "$dir/bob.pem" -days 3650 -extfile "$work/bob.ext" 2>/dev/null
+    # gpgsm reads PKCS#12 with the older ciphers only.
+    openssl pkcs12 -export -inkey "$dir/bob.key" -in "$dir/bob.pem" -out "$work/bob.p12" -passout pass: \
+        -certpbe PBE-SHA1-3DES -keypbe PBE-SHA1-3DES -macalg sha1
+    echo '' | gpgsm --homedir "$home" --batch --quiet --pinentry-mode loopback --passphrase-fd 0 \
+        --import "$work/bob.p12" 2>>"$work/gpg.log"
+}
+gpgsm --homedir "$home" --batch --quiet --import "$dir/ca.pem" 2>>"$work/gpg.log"
+# gpgsm fails to read one or two in a hundred of the PKCS#12 files that
+# openssl writes ("decryption failed", "error parsing or decrypting the
+# PKCS#12 file"), whatever the passphrase: bob gets a new key then.
+make_bob || make_bob || make_bob
 echo "$(openssl x509 -in "$dir/ca.pem" -noout -fingerprint -sha1 | cut -d= -f2) S relax" > "$home/trustlist.txt"
 
 # --- helpers --------------------------------------------------------------
