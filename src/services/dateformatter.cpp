@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace Ostrel {
@@ -32,16 +33,34 @@ qint64 now()
 
 namespace {
 
+// tzset() when TZ is not what this thread saw last. localtime_r() reads
+// the zone once and not again; tzset() reads it anew only when TZ changed,
+// under the C library's time-zone lock, which threads formatting dates at
+// once would otherwise take twice a date.
+void followTimeZoneSetting()
+{
+    thread_local bool seen = false;
+    thread_local QByteArray lastSetting;
+    const char *const setting = std::getenv("TZ");
+    const bool unchanged = seen && (setting ? !lastSetting.isNull() && lastSetting == setting : lastSetting.isNull());
+    if (unchanged) {
+        return;
+    }
+    tzset();
+    lastSetting = setting ? QByteArray(setting) : QByteArray();
+    seen = true;
+}
+
 // The broken-down local time of t. The reentrant form keeps formatters on
-// different threads off the C library's shared buffer; tzset() first, as
-// localtime() does, so that a changed TZ is seen.
+// different threads off the C library's shared buffer; the zone as TZ
+// sets it now, as localtime() reads it.
 bool toLocalTime(qint64 t, std::tm &result)
 {
     const std::time_t time = static_cast<std::time_t>(t);
     if (static_cast<qint64>(time) != t) {
         return false; // beyond a 32-bit time_t
     }
-    tzset();
+    followTimeZoneSetting();
     return localtime_r(&time, &result) != nullptr;
 }
 
@@ -127,7 +146,7 @@ QString DateFormatterPrivate::cTime(qint64 t) const
     if (static_cast<qint64>(time) != t) {
         return QString();
     }
-    tzset();
+    followTimeZoneSetting();
     char buffer[64] = {}; // ctime_r needs 26 bytes
     if (!ctime_r(&time, buffer)) {
         return QString(); // a year that does not fit its layout
