@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "content/content_p.h"
 #include "content/textcharset_p.h"
@@ -138,7 +139,6 @@ private:
     std::deque<QByteArray> m_made;
 };
 
-void writeBody(Content *q, WireWriter &out);
 void writeContent(Content *q, WireWriter &out);
 
 // A message/rfc822 part read in base64 or quoted-printable (which RFC 2046
@@ -163,59 +163,29 @@ void writeEncapsulatedMessage(Content *q, Message *message, WireWriter &out)
     }
 }
 
-void writeContent(Content *q, WireWriter &out)
-{
-    const ContentPrivate *d = ContentPrivate::get(q);
-    if (d->isRead && (d->frozen || (d->headAsRead && d->bodyAsRead))) {
-        out.append(d->read);
-        return;
-    }
-    out.append(d->head);
-    if (d->isRead && (d->bodyAsRead || d->delimitersAsRead)) {
-        // The body goes out from its first byte as read: so does the line
-        // between it and the head.
-        out.append(d->readSeparator());
-        writeBody(q, out);
-        return;
-    }
-    // The empty line between head and body (RFC 5322 section 2.1); the
-    // body holds exactly the bytes after it (HeaderParsing::
-    // extractHeaderAndBody), so that what was read is written back.
-    const bool headEndsInEmptyLine = d->head.size() >= 2 && d->head.at(d->head.size() - 2) == '\n'
-        && d->head.endsWith('\n');
-    if (!headEndsInEmptyLine && !(d->head.endsWith('\n') && d->writtenBodyOpensWithLineFeed(q))) {
-        out.appendLiteral("\n");
-    }
-    writeBody(q, out);
-}
+// A multipart whose members are being written: the walk keeps one for
+// every level below the top instead of a call, since a tree a program
+// built may nest deeper than the call stack goes.
+struct OpenMultipart {
+    Content *node = nullptr;
+    int next = 0;                       // the member written next
+    bool betweenReadLines = false;      // the lines around the members as read
+    int from = 0;                       // with those: the first byte not yet written
+    const QByteArray *boundary = nullptr; // otherwise: the delimiters' boundary, kept by the writer
+};
 
-// The members between the lines that stood around them when they were
-// read: each member goes out by its own plan, the bytes between them as read.
-void writeMembersBetweenReadLines(Content *q, WireWriter &out)
-{
-    const ContentPrivate *d = ContentPrivate::get(q);
-    const char *const base = d->read.constData();
-    int from = d->readBodyStart;
-    for (Content *child : qAsConst(d->children)) {
-        const ContentPrivate *cd = ContentPrivate::get(child);
-        const int at = cd->readAt - d->readAt;
-        out.append(base + from, at - from);
-        writeContent(child, out);
-        from = at + cd->read.size();
-    }
-    out.append(base + from, d->read.size() - from);
-}
-
-void writeBody(Content *q, WireWriter &out)
+// The body of @p q up to its members; true, with @p open set, when it has
+// members, which writeMembers() writes.
+bool openBody(Content *q, WireWriter &out, OpenMultipart &open)
 {
     const ContentPrivate *d = ContentPrivate::get(q);
     if (d->isRead && (d->frozen || d->bodyAsRead)) {
         out.append(d->readBody());
-        return;
+        return false;
     }
     if (d->frozen) {
         out.append(d->body);
-        return;
+        return false;
     }
 
     Message *message = d->encapsulatedMessage();
@@ -234,26 +204,102 @@ void writeBody(Content *q, WireWriter &out)
     }
 
     if (d->children.isEmpty()) {
-        return;
+        return false;
     }
+    open = OpenMultipart();
+    open.node = q;
     if (d->isRead && d->delimitersAsRead) {
-        writeMembersBetweenReadLines(q, out);
-        return;
+        // The members go out by their own plans, the bytes between them as read.
+        open.betweenReadLines = true;
+        open.from = d->readBodyStart;
+        return true;
     }
     // RFC 2046 section 5.1.1: preamble, delimiter lines, closing
     // delimiter, epilogue.
-    const QByteArray &boundary = out.keep(q->contentType(true)->boundary());
+    open.boundary = &out.keep(q->contentType(true)->boundary());
     out.append(d->preamble());
-    for (Content *child : qAsConst(d->children)) {
-        out.appendLiteral("\n--");
-        out.appendKept(boundary);
-        out.appendLiteral("\n");
-        writeContent(child, out);
+    return true;
+}
+
+// The head of @p q and its body up to its members, as openBody().
+bool openContent(Content *q, WireWriter &out, OpenMultipart &open)
+{
+    const ContentPrivate *d = ContentPrivate::get(q);
+    if (d->isRead && (d->frozen || (d->headAsRead && d->bodyAsRead))) {
+        out.append(d->read);
+        return false;
     }
-    out.appendLiteral("\n--");
-    out.appendKept(boundary);
-    out.appendLiteral("--\n");
-    out.append(d->epilogue());
+    out.append(d->head);
+    if (d->isRead && (d->bodyAsRead || d->delimitersAsRead)) {
+        // The body goes out from its first byte as read: so does the line
+        // between it and the head.
+        out.append(d->readSeparator());
+        return openBody(q, out, open);
+    }
+    // The empty line between head and body (RFC 5322 section 2.1); the
+    // body holds exactly the bytes after it (HeaderParsing::
+    // extractHeaderAndBody), so that what was read is written back.
+    const bool headEndsInEmptyLine = d->head.size() >= 2 && d->head.at(d->head.size() - 2) == '\n'
+        && d->head.endsWith('\n');
+    if (!headEndsInEmptyLine && !(d->head.endsWith('\n') && d->writtenBodyOpensWithLineFeed(q))) {
+        out.appendLiteral("\n");
+    }
+    return openBody(q, out, open);
+}
+
+// The members of @p first and of every multipart among them, depth first,
+// each closed after its last member.
+void writeMembers(const OpenMultipart &first, WireWriter &out)
+{
+    std::vector<OpenMultipart> open{first};
+    while (!open.empty()) {
+        OpenMultipart &level = open.back();
+        const ContentPrivate *d = ContentPrivate::get(level.node);
+        const char *const base = d->read.constData();
+        if (level.next == d->children.size()) {
+            if (level.betweenReadLines) {
+                out.append(base + level.from, d->read.size() - level.from);
+            } else {
+                out.appendLiteral("\n--");
+                out.appendKept(*level.boundary);
+                out.appendLiteral("--\n");
+                out.append(d->epilogue());
+            }
+            open.pop_back();
+            continue;
+        }
+        Content *const child = d->children.at(level.next++);
+        if (level.betweenReadLines) {
+            const ContentPrivate *cd = ContentPrivate::get(child);
+            const int at = cd->readAt - d->readAt;
+            out.append(base + level.from, at - level.from);
+            level.from = at + cd->read.size();
+        } else {
+            out.appendLiteral("\n--");
+            out.appendKept(*level.boundary);
+            out.appendLiteral("\n");
+        }
+        OpenMultipart below;
+        if (openContent(child, out, below)) {
+            open.push_back(below); // level is not used past this point
+        }
+    }
+}
+
+void writeContent(Content *q, WireWriter &out)
+{
+    OpenMultipart open;
+    if (openContent(q, out, open)) {
+        writeMembers(open, out);
+    }
+}
+
+void writeBody(Content *q, WireWriter &out)
+{
+    OpenMultipart open;
+    if (openBody(q, out, open)) {
+        writeMembers(open, out);
+    }
 }
 
 } // namespace

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void frozenNodesAsRead_data();
     void frozenNodesAsRead();
     void headerMadeOnReadIsNotWritten();
+    void builtNestingDeeperThanTheStack();
 };
 
 void EditingTest::savedAsRead_data()
@@ -302,6 +303,29 @@ void EditingTest::headerMadeOnReadIsNotWritten()
     QCOMPARE(saved(*m), QByteArray("From: a@example.org\n\nbody\n"));
     m->cc()->addAddress("c@example.org");
     QCOMPARE(saved(*m), QByteArray("From: a@example.org\nCc: c@example.org\n\nbody\n"));
+}
+
+// A tree a program builds may nest deeper than calls would go: the writer
+// walks it with a stack of its own (at 40 000 levels a call a level ran
+// out of the thread's 8 MiB stack).
+void EditingTest::builtNestingDeeperThanTheStack()
+{
+    const int levels = 40000;
+    Message m;
+    Content *level = &m;
+    for (int i = 0; i < levels; ++i) {
+        level->contentType()->setMimeType("multipart/mixed");
+        auto *member = new Content; // owned by its parent from addContent on
+        level->addContent(member);
+        level = member;
+    }
+    level->contentType()->setMimeType("text/plain");
+    level->setBody("deep\n");
+    m.assemble();
+    const QByteArray written = m.encodedContent();
+    QCOMPARE(written.count("Content-Type: multipart/mixed"), levels);
+    QVERIFY(written.contains("\n\ndeep\n"));
+    QVERIFY(written.endsWith("--\n"));
 }
 
 QTEST_GUILESS_MAIN(EditingTest)
