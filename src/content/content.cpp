@@ -274,8 +274,18 @@ Content::~Content()
 {
     Q_D(Content);
     d->headers.deleteAll();
-    qDeleteAll(d->children);
-    d->children.clear();
+    // The members of all levels are deleted from one list, each with no
+    // members left to delete in turn, so that a tree a program built deeper
+    // than the call stack goes too.
+    QVector<Content *> members;
+    members.swap(d->children);
+    while (!members.isEmpty()) {
+        Content *member = members.takeLast();
+        ContentPrivate *md = ContentPrivate::get(member);
+        members += md->children;
+        md->children.clear();
+        delete member;
+    }
     d->releaseEncapsulatedMessage();
     ContentPrivate::destroy(d_ptr);
 }

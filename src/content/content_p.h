@@ -234,14 +234,14 @@ public:
 
     // writeplan.cpp: decides for @p q and every node below it what is
     // written as it was read; see the plan fields above.
-    static void planWrite(Content *q);
+    static void planWrite(Content *root);
     static void planNode(Content *q);
     // Whether the header @p h of a node goes out as read, by the rules or
     // not at all, given whether the node's body is written as read.
     enum class HeaderOutput { AsRead, ByRules, Nothing };
     static HeaderOutput headerOutput(const Headers::Base *h, bool bodyAsRead);
     // Every header and node of the tree at @p q is written by the rules.
-    static void normalizeTree(Content *q);
+    static void normalizeTree(Content *root);
 
     // writingchecks.cpp, assemble() of the node and its members, the
     // members first: a leaf whose body the program set and whose 7bit or
@@ -249,7 +249,16 @@ public:
     // that changed are written anew; @p check gathers what is written anew
     // so that each multipart gets a boundary that nothing inside it holds.
     // Returns the node's number in @p check.
-    static int assembleTree(Content *q, BoundaryCheck &check);
+    static int assembleTree(Content *root, BoundaryCheck &check);
+    // The numbers of the boundary check that a node and what it holds were
+    // given while assembleTree() walked down.
+    struct AssemblyNumbers {
+        int own = -1;
+        int inside = -1;
+        QVector<int> members;
+        int message = -1;
+    };
+    static int finishAssembly(Content *q, BoundaryCheck &check, const AssemblyNumbers &numbers);
     static bool chooseTransferEncoding(Content *q);
     // Plans the node again and writes its head anew when it is not written as read.
     static void reassembleHead(Content *q);

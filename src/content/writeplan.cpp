@@ -9,6 +9,8 @@
 #include "content/content_p.h"
 #include "headers/base_p.h"
 
+#include <vector>
+
 namespace Ostrel {
 
 namespace {
@@ -133,38 +135,59 @@ void ContentPrivate::planNode(Content *q)
     d->writesMimeHeaders = mime;
 }
 
-void ContentPrivate::planWrite(Content *q)
+// The walks below keep their own stacks, as the writer does: a tree that a
+// program built may be deeper than the call stack.
+
+void ContentPrivate::planWrite(Content *root)
 {
-    ContentPrivate *d = get(q);
-    if (!d->frozen) {
-        for (Content *child : qAsConst(d->children)) {
-            planWrite(child);
+    // Members before the node that holds them, as the plan of a node looks
+    // at what its members write; nothing below a frozen node.
+    struct Step {
+        Content *node;
+        int next;
+    };
+    std::vector<Step> stack{Step{root, 0}};
+    while (!stack.empty()) {
+        Step &step = stack.back();
+        const ContentPrivate *d = get(step.node);
+        const int below = d->frozen ? 0 : d->children.size() + 1;
+        if (step.next < below) {
+            const int i = step.next++;
+            Content *next = i < d->children.size() ? d->children.at(i) : d->encapsulatedMessage();
+            if (next) {
+                stack.push_back(Step{next, 0});
+            }
+            continue;
         }
-        if (Message *message = d->encapsulatedMessage()) {
-            planWrite(message);
-        }
+        Content *node = step.node;
+        stack.pop_back();
+        planNode(node);
     }
-    planNode(q);
 }
 
-void ContentPrivate::normalizeTree(Content *q)
+void ContentPrivate::normalizeTree(Content *root)
 {
-    ContentPrivate *d = get(q);
-    d->makeAllHeaders();
-    for (int i = 0; i < d->headers.size(); ++i) {
-        Headers::BasePrivate::get(d->headers.made(i))->touch();
-    }
-    // Written as a node that a program built: nothing of it as read.
-    d->forgetRead();
-    d->headersChanged = true;
-    d->bodyChanged = true;
-    d->membersChanged = true;
-    d->layoutChanged = true;
-    for (Content *child : qAsConst(d->children)) {
-        normalizeTree(child);
-    }
-    if (Message *message = d->encapsulatedMessage()) {
-        normalizeTree(message);
+    std::vector<Content *> pending{root};
+    while (!pending.empty()) {
+        Content *q = pending.back();
+        pending.pop_back();
+        ContentPrivate *d = get(q);
+        d->makeAllHeaders();
+        for (int i = 0; i < d->headers.size(); ++i) {
+            Headers::BasePrivate::get(d->headers.made(i))->touch();
+        }
+        // Written as a node that a program built: nothing of it as read.
+        d->forgetRead();
+        d->headersChanged = true;
+        d->bodyChanged = true;
+        d->membersChanged = true;
+        d->layoutChanged = true;
+        if (Message *message = d->encapsulatedMessage()) {
+            pending.push_back(message);
+        }
+        for (int i = d->children.size() - 1; i >= 0; --i) {
+            pending.push_back(d->children.at(i));
+        }
     }
 }
 

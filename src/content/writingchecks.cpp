@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Ostrel {
 
@@ -255,24 +256,14 @@ void ContentPrivate::reassembleHead(Content *q)
     }
 }
 
-int ContentPrivate::assembleTree(Content *q, BoundaryCheck &check)
+// What is settled for @p q once its members and its encapsulated message
+// are: numbered by @p memberNumbers and @p messageNumber.
+int ContentPrivate::finishAssembly(Content *q, BoundaryCheck &check, const AssemblyNumbers &numbers)
 {
     ContentPrivate *d = get(q);
-    const int own = check.take();
-    if (d->frozen) {
-        // Written as it was read.
-        planNode(q);
-        return own;
-    }
-    const int inside = check.take();
-    // The members first: the boundary is chosen after what they hold.
-    QVector<int> memberNumbers;
-    memberNumbers.reserve(d->children.size());
-    for (Content *child : qAsConst(d->children)) {
-        memberNumbers.append(assembleTree(child, check));
-    }
+    const int own = numbers.own;
+    const int inside = numbers.inside;
     Message *message = d->encapsulatedMessage();
-    const int messageNumber = message ? assembleTree(message, check) : -1;
 
     planNode(q);
     const bool bodyByRules = !d->bodyAsRead;
@@ -301,11 +292,11 @@ int ContentPrivate::assembleTree(Content *q, BoundaryCheck &check)
     for (int i = 0; i < d->children.size(); ++i) {
         const ContentPrivate *cd = get(d->children.at(i));
         if (cd->isRead && !liesInReadBody(d, cd)) {
-            check.addLines(cd->read, memberNumbers.at(i));
+            check.addLines(cd->read, numbers.members.at(i));
         }
     }
     if (message && !liesInReadBody(d, get(message))) {
-        check.addLines(get(message)->read, messageNumber);
+        check.addLines(get(message)->read, numbers.message);
     }
     if (d->children.isEmpty()) {
         return own;
@@ -321,6 +312,68 @@ int ContentPrivate::assembleTree(Content *q, BoundaryCheck &check)
     }
     check.addMultipart(q, inside, check.next());
     return own;
+}
+
+// The members first, then the encapsulated message, then the node itself:
+// the boundary of a multipart is chosen after what its members hold. The
+// walk keeps its own stack, as the writer does, so that a tree a program
+// built deeper than the call stack is assembled too.
+int ContentPrivate::assembleTree(Content *root, BoundaryCheck &check)
+{
+    struct Step {
+        Content *node;
+        AssemblyNumbers numbers;
+        bool messageTaken;
+    };
+    std::vector<Step> stack;
+    // Numbers @p q; false when it is frozen and so written as it was read.
+    const auto enter = [&](Content *q, int &own) {
+        own = check.take();
+        if (get(q)->frozen) {
+            planNode(q);
+            return false;
+        }
+        AssemblyNumbers numbers;
+        numbers.own = own;
+        numbers.inside = check.take();
+        numbers.members.reserve(get(q)->children.size());
+        stack.push_back(Step{q, std::move(numbers), false});
+        return true;
+    };
+
+    int done = -1;
+    if (!enter(root, done)) {
+        return done;
+    }
+    while (!stack.empty()) {
+        Step &step = stack.back();
+        const ContentPrivate *d = get(step.node);
+        Content *next = nullptr;
+        if (step.numbers.members.size() < d->children.size()) {
+            next = d->children.at(step.numbers.members.size());
+        } else if (!step.messageTaken) {
+            step.messageTaken = true;
+            next = d->encapsulatedMessage();
+        }
+        if (next) {
+            if (enter(next, done)) {
+                continue;
+            }
+        } else {
+            done = finishAssembly(step.node, check, step.numbers);
+            stack.pop_back();
+            if (stack.empty()) {
+                break;
+            }
+        }
+        Step &parent = stack.back();
+        if (parent.messageTaken) {
+            parent.numbers.message = done;
+        } else {
+            parent.numbers.members.append(done);
+        }
+    }
+    return done;
 }
 
 void Content::normalize()

@@ -2,6 +2,7 @@
 // not change goes out as the bytes it was read from, what it changed by
 // the writer's rules, and a change reaches no further than it must.
 #include <QTest>
+#include <QThread>
 
 #include <ostrel/content.h>
 #include <ostrel/headers.h>
@@ -305,27 +306,39 @@ void EditingTest::headerMadeOnReadIsNotWritten()
     QCOMPARE(saved(*m), QByteArray("From: a@example.org\nCc: c@example.org\n\nbody\n"));
 }
 
-// A tree a program builds may nest deeper than calls would go: the writer
-// walks it with a stack of its own (at 40 000 levels a call a level ran
-// out of the thread's 8 MiB stack).
+// A tree a program builds may nest deeper than calls would go: assemble(),
+// the writer, normalize() and the destructor walk it with stacks of their
+// own. The tree is built and written on a thread whose stack holds far
+// fewer than a call a level (at 40 000 levels that ran out of 8 MiB).
 void EditingTest::builtNestingDeeperThanTheStack()
 {
     const int levels = 40000;
-    Message m;
-    Content *level = &m;
-    for (int i = 0; i < levels; ++i) {
-        level->contentType()->setMimeType("multipart/mixed");
-        auto *member = new Content; // owned by its parent from addContent on
-        level->addContent(member);
-        level = member;
-    }
-    level->contentType()->setMimeType("text/plain");
-    level->setBody("deep\n");
-    m.assemble();
-    const QByteArray written = m.encodedContent();
+    QByteArray written;
+    QByteArray normalized;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        Message m;
+        Content *level = &m;
+        for (int i = 0; i < levels; ++i) {
+            level->contentType()->setMimeType("multipart/mixed");
+            auto *member = new Content; // owned by its parent from addContent on
+            level->addContent(member);
+            level = member;
+        }
+        level->contentType()->setMimeType("text/plain");
+        level->setBody("deep\n");
+        m.assemble();
+        written = m.encodedContent();
+        m.normalize();
+        m.assemble();
+        normalized = m.encodedContent();
+    }));
+    thread->setStackSize(512 * 1024);
+    thread->start();
+    QVERIFY(thread->wait());
     QCOMPARE(written.count("Content-Type: multipart/mixed"), levels);
     QVERIFY(written.contains("\n\ndeep\n"));
     QVERIFY(written.endsWith("--\n"));
+    QCOMPARE(normalized, written);
 }
 
 QTEST_GUILESS_MAIN(EditingTest)
