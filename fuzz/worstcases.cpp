@@ -761,8 +761,11 @@ QVector<WorstCase> worstCases()
         // well below the last-level cache, which the input of 64 MiB outgrows.
         { "long-boundary", 1024 * 1024, &longBoundary, &runLongBoundary, 128 * 1024 },
         { "soft-line-breaks", 1000000, &softLineBreaks, &runSoftLineBreaks },
-        // Its working set is five times its size: as uuencoded-pieces.
-        { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 160 * 1024 * 1024 },
+        // Decoded, and written as it was read, its working set is about
+        // two and a half times its size: the growth benchmark keeps below
+        // the last-level cache, which its first step of 10 MiB filled and
+        // its second outgrew.
+        { "base64-body", 10 * 1024 * 1024, &base64Body, &runBase64Body, 8 * 1024 * 1024 },
         { "readable-html", 1024 * 1024, &htmlBlocks, &runHtmlBlocks, 8 * 1024 * 1024 },
         // Nesting depth and the size of the leaf below grow together, to
         // the nesting limit; the growth benchmark keeps below the cache.
