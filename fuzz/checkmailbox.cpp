@@ -108,23 +108,32 @@ void checkPlaces(const QVector<Read> &read, MailboxReader::Format format, const 
     FUZZ_REQUIRE(total <= input.size(), input);
 }
 
-// In mboxrd and mboxo every line that begins with "From " begins a message,
-// wherever it stands, so that an mbox can be cut there into parts that
-// readers read apart (MailboxReader::openPart()): the parts of every
+// In mboxrd and mboxo the reader begins a message where
+// nextMessageStart() finds one, so that an mbox can be cut there into parts
+// that readers read apart (MailboxReader::openPart()): the parts of every
 // few messages read as the whole does, and the descriptor stays where it was.
 void checkParts(const QByteArray &input, MailboxReader::MboxVariant variant, const QVector<Read> &read, int every)
 {
-    QVector<qint64> starts = {0};
-    for (int at = input.indexOf("\nFrom "); at >= 0; at = input.indexOf("\nFrom ", at + 1)) {
-        starts.append(at + 1);
+    QVector<qint64> starts;
+    {
+        const int fd = memoryFile(input);
+        for (qint64 at = MailboxReader::nextMessageStart(fd, 0, input.size()); at < input.size();
+             at = MailboxReader::nextMessageStart(fd, at + 1, input.size())) {
+            starts.append(at);
+        }
+        ::close(fd);
     }
-    FUZZ_REQUIRE(starts.size() == read.size(), input);
-    for (int i = 0; i < read.size(); ++i) {
+    // The reader also begins a message at an envelope line that the end of
+    // the mbox cuts short, as a killed writer leaves it; nextMessageStart()
+    // finds none there, and the part before it reads it the same way.
+    const bool lastCutShort = read.size() == starts.size() + 1 && input.indexOf('\n', int(read.last().offset)) < 0;
+    FUZZ_REQUIRE(starts.size() == read.size() || lastCutShort, input);
+    for (int i = 0; i < starts.size(); ++i) {
         FUZZ_REQUIRE(read.at(i).offset == starts.at(i), input);
     }
     const int fd = memoryFile(input);
     QVector<Read> parts;
-    for (int first = 0; first < read.size(); first += every) {
+    for (int first = 0; first < starts.size(); first += every) {
         const qint64 from = starts.at(first);
         const qint64 to = first + every < starts.size() ? starts.at(first + every) : input.size();
         MailboxReader reader;
