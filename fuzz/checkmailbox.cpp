@@ -114,14 +114,11 @@ void checkPlaces(const QVector<Read> &read, MailboxReader::Format format, const 
 // few messages read as the whole does, and the descriptor stays where it was.
 void checkParts(const QByteArray &input, MailboxReader::MboxVariant variant, const QVector<Read> &read, int every)
 {
+    const int fd = memoryFile(input);
     QVector<qint64> starts;
-    {
-        const int fd = memoryFile(input);
-        for (qint64 at = MailboxReader::nextMessageStart(fd, 0, input.size()); at < input.size();
-             at = MailboxReader::nextMessageStart(fd, at + 1, input.size())) {
-            starts.append(at);
-        }
-        ::close(fd);
+    for (qint64 at = MailboxReader::nextMessageStart(fd, 0, input.size()); at < input.size();
+         at = MailboxReader::nextMessageStart(fd, at + 1, input.size())) {
+        starts.append(at);
     }
     // The reader also begins a message at an envelope line that the end of
     // the mbox cuts short, as a killed writer leaves it; nextMessageStart()
@@ -131,7 +128,6 @@ void checkParts(const QByteArray &input, MailboxReader::MboxVariant variant, con
     for (int i = 0; i < starts.size(); ++i) {
         FUZZ_REQUIRE(read.at(i).offset == starts.at(i), input);
     }
-    const int fd = memoryFile(input);
     QVector<Read> parts;
     for (int first = 0; first < starts.size(); first += every) {
         const qint64 from = starts.at(first);

@@ -352,8 +352,8 @@ QByteArray unfoldableValues(int n)
         + "\nMessage-ID: <" + QByteArray(n, 'a') + "@example.org>\n\nbody\n";
 }
 
-// The number of lines of a built leaf of n bytes, and of the levels above
-// it: both grow with n.
+// The parts or levels of a tree that a program builds for n: they grow
+// with n, and no parse limit applies to them.
 int builtLevels(int n)
 {
     return qBound(1, n / 64, 100000);
@@ -662,7 +662,8 @@ void runUnfoldableValues(const QByteArray &input, int n)
     FUZZ_REQUIRE(written.size() >= 4 * n, QByteArray::number(written.size()));
 }
 
-// A multipart of n/64 parts that the program adds one by one, written.
+// A multipart of n/64 parts that the program adds one by one, written; the
+// input (the dash lines of runBuiltNesting) gives only its size.
 void runBuiltParts(const QByteArray &, int n)
 {
     Message message;
@@ -681,7 +682,7 @@ void runBuiltParts(const QByteArray &, int n)
 
 // Multiparts nested n/64 deep around a leaf of n bytes of "--x" lines,
 // built by the program and written.
-void runBuiltNesting(const QByteArray &, int n)
+void runBuiltNesting(const QByteArray &input, int n)
 {
     Message message;
     Content *level = &message;
@@ -693,7 +694,7 @@ void runBuiltNesting(const QByteArray &, int n)
         level = member;
     }
     level->contentType()->setMimeType("text/plain");
-    level->setBody(dashLines(n));
+    level->setBody(input);
     message.assemble();
     const QByteArray written = message.encodedContent();
     FUZZ_REQUIRE(written.size() > n, QByteArray::number(written.size()));

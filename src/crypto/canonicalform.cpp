@@ -152,6 +152,11 @@ void makeTransportSafe(Content *node)
 QByteArray writtenEntity(Content *node)
 {
     const QByteArray written = node->encodedContent(false);
+    if (!dynamic_cast<Message *>(node)) {
+        // A part keeps its whole head; only the empty line after a head
+        // that ends the entity is added.
+        return written.startsWith('\n') || written.contains("\n\n") ? written : written + '\n';
+    }
     int headEnd = -1; // where the empty line after the head starts
     if (written.startsWith('\n')) {
         headEnd = 0;
@@ -159,11 +164,8 @@ QByteArray writtenEntity(Content *node)
         const int gap = written.indexOf("\n\n");
         headEnd = gap < 0 ? written.size() : gap + 1;
     }
-    QByteArray head = written.left(headEnd);
+    const QByteArray head = headFields(written.left(headEnd), FieldChoice::MimeFields);
     const QByteArray body = headEnd < written.size() ? written.mid(headEnd + 1) : QByteArray();
-    if (dynamic_cast<Message *>(node)) {
-        head = headFields(head, FieldChoice::MimeFields);
-    }
     return head + '\n' + body;
 }
 

@@ -62,7 +62,6 @@ public:
     {
         PendingNode top;
         top.node = message;
-        top.senders = senderAddresses(message);
         m_pending.append(top);
         while (!m_pending.isEmpty()) {
             visit(m_pending.takeLast());
@@ -80,7 +79,7 @@ private:
             visitLayer(here, shape);
             return;
         }
-        pushChildren(here, here.node->contents(), 0);
+        pushChildren(here, here.node->contents());
     }
 
     void visitLayer(const PendingNode &here, const LayerShape &shape)
@@ -105,18 +104,18 @@ private:
             // The signed content is the first member; the second is the signature.
             const QVector<Content *> members = here.node->contents();
             if (!members.isEmpty()) {
-                pushChildren(inner, {members.first()}, 0);
+                pushChildren(inner, {members.first()});
             }
         }
     }
 
-    void pushChildren(const PendingNode &parent, const QVector<Content *> &children, int firstNumber)
+    void pushChildren(const PendingNode &parent, const QVector<Content *> &children)
     {
         // Pushed last to first, so that the first child is visited first.
         for (int i = children.size() - 1; i >= 0; --i) {
             PendingNode child = parent;
             child.node = children.at(i);
-            child.path = childPath(parent.path, firstNumber + i + 1);
+            child.path = childPath(parent.path, i + 1);
             m_pending.append(child);
         }
     }

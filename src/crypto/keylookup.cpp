@@ -68,12 +68,8 @@ GpgME::Key findKey(GpgME::Context &context, const QString &name, KeyUse use)
         : name.contains(QLatin1Char('<'))     ? name.trimmed().toUtf8()
                                                : "<" + name.trimmed().toUtf8() + ">";
     for (const GpgME::Key &key : listKeys(context, pattern, secret)) {
-        GpgME::Key full = key;
-        if (secret && !full.hasSecret()) {
-            continue;
-        }
-        if (isUsable(full, use)) {
-            return full;
+        if (isUsable(key, use)) {
+            return key;
         }
     }
     return GpgME::Key();

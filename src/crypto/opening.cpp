@@ -144,18 +144,25 @@ LayerPrivate decryptBytes(LayerPrivate layer, const QByteArray &cipherText, cons
 
 // RFC 8551 section 3.2.2: smime-type says what the CMS data is; where it
 // is missing, the data says it itself.
-QByteArray smimeTypeOf(Content *node, const QByteArray &der)
+QByteArray declaredSmimeType(Content *node)
 {
     const Headers::ContentType *ct = node->contentType(false);
-    const QByteArray smimeType = ct->parameter(QStringLiteral("smime-type")).toLatin1().toLower().trimmed();
-    if (!smimeType.isEmpty()) {
-        return smimeType;
-    }
+    return ct->parameter(QStringLiteral("smime-type")).toLatin1().toLower().trimmed();
+}
+
+QByteArray smimeTypeOfData(const QByteArray &der)
+{
     GpgME::Data data = dataReading(der);
     const GpgME::Data::Type type = data.type();
     return type == GpgME::Data::CMSSigned ? "signed-data"
         : type == GpgME::Data::CMSEncrypted ? "enveloped-data"
                                             : QByteArray();
+}
+
+QByteArray smimeTypeOf(Content *node, const QByteArray &der)
+{
+    const QByteArray declared = declaredSmimeType(node);
+    return declared.isEmpty() ? smimeTypeOfData(der) : declared;
 }
 
 bool isEnvelopedType(const QByteArray &smimeType)
@@ -200,8 +207,12 @@ Layer::Kind layerKindOf(Content *node, const LayerShape &shape)
     switch (shape.form) {
     case LayerShape::MultipartEncrypted:
         return Layer::Encrypted;
-    case LayerShape::Pkcs7Mime:
-        return isEnvelopedType(smimeTypeOf(node, node->decodedContent())) ? Layer::Encrypted : Layer::Signed;
+    case LayerShape::Pkcs7Mime: {
+        // The body is decoded only where the parameter does not say.
+        const QByteArray declared = declaredSmimeType(node);
+        const QByteArray smimeType = declared.isEmpty() ? smimeTypeOfData(node->decodedContent()) : declared;
+        return isEnvelopedType(smimeType) ? Layer::Encrypted : Layer::Signed;
+    }
     default:
         return Layer::Signed;
     }

@@ -17,17 +17,6 @@ Report ReportPrivate::make(Message *message, const QVector<Layer> &layers)
     return report;
 }
 
-const Layer *ReportPrivate::openedEncryption(const Content *node) const
-{
-    for (const Layer &layer : layers) {
-        if (layer.node() == node && layer.kind() == Layer::Encrypted && layer.outcome() == Layer::Done
-            && layer.content()) {
-            return &layer;
-        }
-    }
-    return nullptr;
-}
-
 const Layer *ReportPrivate::unwrappingLayer(const Content *node) const
 {
     for (const Layer &layer : layers) {

@@ -15,8 +15,6 @@ public:
     QVector<Layer> layers;
 
     static Report make(Message *message, const QVector<Layer> &layers);
-    // The encrypted layer of @p node that was opened, or null.
-    const Layer *openedEncryption(const Content *node) const;
     // The layer of @p node whose content stands in for it (opened
     // encryption, or opaque signed data), or null.
     const Layer *unwrappingLayer(const Content *node) const;

@@ -61,7 +61,9 @@ QVector<const Layer *> openedLayersOfTree(Content *root, const ReportPrivate &re
 {
     QVector<const Layer *> opened;
     for (const Layer &layer : report.layers) {
-        if (layer.node() && layer.node()->topLevel() == root && report.openedEncryption(layer.node())) {
+        const bool openedEncryption
+            = layer.kind() == Layer::Encrypted && layer.outcome() == Layer::Done && layer.content();
+        if (openedEncryption && layer.node() && layer.node()->topLevel() == root) {
             opened.append(&layer);
         }
     }

@@ -283,23 +283,23 @@ bool isAsciiAtomText(const QString &text)
 
 QByteArray Mailbox::address() const
 {
-    const AddrSpec &spec = d->addrSpec;
+    const AddrSpec &addrSpec = d->addrSpec;
     // Nearly every address: written as it was read, in one array.
-    if (!spec.local.isEmpty() && !spec.domain.isEmpty() && isAsciiAtomText(spec.local)
-        && isAsciiAtomText(spec.domain) && readsAsDotAtom(spec.domain)) {
-        QByteArray address(spec.local.size() + 1 + spec.domain.size(), Qt::Uninitialized);
+    if (!addrSpec.local.isEmpty() && !addrSpec.domain.isEmpty() && isAsciiAtomText(addrSpec.local)
+        && isAsciiAtomText(addrSpec.domain) && readsAsDotAtom(addrSpec.domain)) {
+        QByteArray address(addrSpec.local.size() + 1 + addrSpec.domain.size(), Qt::Uninitialized);
         char *out = address.data();
-        for (const QChar c : spec.local) {
+        for (const QChar c : addrSpec.local) {
             *out++ = char(c.unicode());
         }
         *out++ = '@';
-        for (const QChar c : spec.domain) {
+        for (const QChar c : addrSpec.domain) {
             *out++ = char(c.unicode());
         }
         return address;
     }
-    const QString domain = isUsAscii(spec.local) ? asciiDomain(spec.domain) : spec.domain;
-    return Types::asString(spec, domain).toUtf8();
+    const QString domain = isUsAscii(addrSpec.local) ? asciiDomain(addrSpec.domain) : addrSpec.domain;
+    return Types::asString(addrSpec, domain).toUtf8();
 }
 
 QString Mailbox::prettyAddress(Quoting quoting) const

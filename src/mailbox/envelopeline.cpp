@@ -10,9 +10,6 @@ namespace MailboxInternal {
 
 namespace {
 
-const char envelopePrefix[] = "From ";
-const int envelopePrefixLength = 5;
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';

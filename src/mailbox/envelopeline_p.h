@@ -10,6 +10,11 @@ namespace MailboxInternal {
 // The mbox envelope line, "From " sender SP date, in the layout of the
 // traditional Unix mail spool (the date as asctime() writes it).
 
+// What every envelope line, and every line that separates the messages of
+// an mbox, begins with.
+constexpr char envelopePrefix[] = "From ";
+constexpr int envelopePrefixLength = 5;
+
 // The longest envelope line looked at; a longer line that begins with
 // "From " is no envelope line.
 constexpr int longestEnvelopeLine = 4096;

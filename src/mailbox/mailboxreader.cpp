@@ -140,16 +140,13 @@ QByteArray firstLine(const QByteArray &bytes)
 // store Maildir files): the line is its envelope, not part of the message.
 void takeEnvelopeLine(ReadResult &result)
 {
-    if (!opensMailbox(firstLine(result.content))) {
+    const QByteArray line = firstLine(result.content);
+    if (!opensMailbox(line)) {
         return;
     }
     const int lineFeed = result.content.indexOf('\n');
-    const int lineEnd = lineFeed < 0 ? result.content.size() : lineFeed + 1;
-    result.fromLine = result.content.left(lineFeed < 0 ? lineEnd : lineFeed);
-    if (result.fromLine.endsWith('\r')) {
-        result.fromLine.chop(1);
-    }
-    result.content.remove(0, lineEnd);
+    result.fromLine = line;
+    result.content.remove(0, lineFeed < 0 ? result.content.size() : lineFeed + 1);
     result.size = result.content.size();
 }
 

@@ -12,9 +12,6 @@ namespace MailboxInternal {
 
 namespace {
 
-const char fromPattern[] = "From ";
-const int fromPatternLength = 5;
-
 // A Content-Length header line longer than this is not read.
 const int longestLengthLine = 64;
 // The empty line before a separator is not part of the message; it may
@@ -59,7 +56,7 @@ qint64 lengthValue(const QByteArray &line)
 
 int gapBeforeNextMessage(const QByteArray &following)
 {
-    if (following.isEmpty() || following.startsWith(fromPattern)) {
+    if (following.isEmpty() || following.startsWith(envelopePrefix)) {
         return 0;
     }
     // Fewer bytes than asked for means the input ends after them.
@@ -180,9 +177,9 @@ qint64 MboxSplitter::consumeLineStart(const char *data, qint64 length)
             ++i;
             continue;
         }
-        if (c == fromPattern[m_matched]) {
+        if (c == envelopePrefix[m_matched]) {
             ++i;
-            if (++m_matched == fromPatternLength) {
+            if (++m_matched == envelopePrefixLength) {
                 matchedFrom();
                 return i;
             }
@@ -206,7 +203,7 @@ void MboxSplitter::matchedFrom()
             m_state = State::Candidate;
             return;
         }
-        emitContent(fromPattern, fromPatternLength);
+        emitContent(envelopePrefix, envelopePrefixLength);
         m_matched = 0;
         m_state = State::InLine;
         return;
@@ -218,7 +215,7 @@ void MboxSplitter::matchedFrom()
         kept = 0;
     }
     emitQuotes(kept);
-    emitContent(fromPattern, fromPatternLength);
+    emitContent(envelopePrefix, envelopePrefixLength);
     m_quotes = 0;
     m_matched = 0;
     m_state = State::InLine;
@@ -245,7 +242,7 @@ qint64 MboxSplitter::consumeCandidate(const char *data, qint64 length)
     if (!lineFeed && m_candidate.size() < longestEnvelopeLine) {
         return used;
     }
-    QByteArray line = QByteArray(fromPattern, fromPatternLength) + m_candidate;
+    QByteArray line = QByteArray(envelopePrefix, envelopePrefixLength) + m_candidate;
     if (lineFeed) {
         line.chop(line.endsWith("\r\n") ? 2 : 1);
         if (isEnvelopeLine(line)) {
@@ -255,7 +252,7 @@ qint64 MboxSplitter::consumeCandidate(const char *data, qint64 length)
             return used;
         }
     }
-    emitContent(fromPattern, fromPatternLength);
+    emitContent(envelopePrefix, envelopePrefixLength);
     emitContent(m_candidate.constData(), m_candidate.size());
     m_candidate.clear();
     if (lineFeed) {
@@ -270,7 +267,7 @@ qint64 MboxSplitter::consumeCandidate(const char *data, qint64 length)
 void MboxSplitter::flushPartialMatch()
 {
     emitQuotes(m_quotes);
-    emitContent(fromPattern, m_matched);
+    emitContent(envelopePrefix, m_matched);
     m_quotes = 0;
     m_matched = 0;
 }
@@ -483,7 +480,7 @@ void MboxSplitter::completeAtSeparator(qint64 nextOffset)
     dropSeparatingLine();
     complete();
     m_nextOffset = nextOffset;
-    m_nextFromLine = QByteArray(fromPattern, fromPatternLength);
+    m_nextFromLine = QByteArray(envelopePrefix, envelopePrefixLength);
 }
 
 void MboxSplitter::completeCounted(qint64 nextOffset)
@@ -509,7 +506,7 @@ void MboxSplitter::finish()
         // A last line without a line end: an envelope line that the end of
         // the mbox cut short (a writer stopped in it) when it has begun
         // with a sender, else a line of the message.
-        const QByteArray line = QByteArray(fromPattern, fromPatternLength) + m_candidate;
+        const QByteArray line = QByteArray(envelopePrefix, envelopePrefixLength) + m_candidate;
         m_candidate.clear();
         if (!envelopeSender(line).isEmpty()) {
             // The next message is that envelope line alone, cut in it.

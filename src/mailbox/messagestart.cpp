@@ -15,8 +15,8 @@ namespace {
 // the empty line before a candidate, and an envelope line after them.
 const int searchStep = 16 * 1024;
 const int bytesBefore = 3;
-const char envelopePrefix[] = "From ";
-const int envelopePrefixLength = 5;
+using MailboxInternal::envelopePrefix;
+using MailboxInternal::envelopePrefixLength;
 
 // Whether the line at @p at of @p bytes begins a message as the mbox
 // splitter reads one: it follows an empty line (LF or CR LF line ends, RFC

@@ -253,7 +253,6 @@ record pgp-signed-from-mismatch "valid, sender not listed" gpg \
     "$(gpg_verdict "$work/pgp-signed-from-mismatch.sig" "$work/pgp-signed-from-mismatch.signed")"
 
 # --- S/MIME signatures --------------------------------------------------------
-sed '1,/^$/d' "$work/text.entity" > "$work/text.body"
 openssl smime -sign -in "$work/text.entity" -signer "$dir/bob.pem" -inkey "$dir/bob.key" -md sha256 \
     -from 'Bob Example <bob@example.net>' -to 'Alice Example <alice@example.org>' -subject smime-signed-openssl \
     -out "$dir/smime-signed-openssl.eml" 2>/dev/null

@@ -53,6 +53,29 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The bytes in a file of a temporary folder, open for reading while the
+// object lives; fd is -1 where the file could not be made.
+struct OpenFile {
+    explicit OpenFile(const QByteArray &bytes)
+        : path(dir.filePath(QStringLiteral("mbox")))
+    {
+        if (writeFile(path, bytes)) {
+            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        }
+    }
+    ~OpenFile()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Q_DISABLE_COPY(OpenFile)
+
+    QTemporaryDir dir;
+    const QString path;
+    int fd = -1;
+};
+
 Read readFile(const QByteArray &bytes, MailboxReader::MboxVariant variant, qint64 maximum = -1)
 {
     QTemporaryDir dir;
@@ -408,12 +431,9 @@ void MboxReaderTest::parts()
     QCOMPARE(cuts.size(), 6);
     const Read whole = readFile(mbox, variant);
     QCOMPARE(whole.contents.size(), 6);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mbox"));
-    QVERIFY(writeFile(path, mbox));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const OpenFile file(mbox);
+    QVERIFY(file.fd >= 0);
+    const int fd = file.fd;
     // Parts of one, two and three messages.
     const QList<int> firsts = {0, 1, 3, 6};
     Read parts;
@@ -441,12 +461,9 @@ void MboxReaderTest::parts()
 void MboxReaderTest::partBeyondTheEnd()
 {
     const QByteArray mbox = envelopeA + "Subject: a\n\nbody\n";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mbox"));
-    QVERIFY(writeFile(path, mbox));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const OpenFile file(mbox);
+    QVERIFY(file.fd >= 0);
+    const int fd = file.fd;
     MailboxReader reader;
     QVERIFY(reader.openPart(fd, 0, mbox.size() + 100));
     const Read read = readAll(reader);
@@ -498,17 +515,14 @@ void MboxReaderTest::nextMessageStart()
     QFETCH(QByteArray, mbox);
     QFETCH(int, from);
     QFETCH(int, expected);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mbox"));
-    QVERIFY(writeFile(path, mbox));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const OpenFile file(mbox);
+    QVERIFY(file.fd >= 0);
+    const int fd = file.fd;
     const qint64 found = MailboxReader::nextMessageStart(fd, from, mbox.size());
     QCOMPARE(found, expected < 0 ? qint64(mbox.size()) : qint64(expected));
 
     MailboxReader reader;
-    QVERIFY(reader.open(path));
+    QVERIFY(reader.open(file.path));
     bool isStart = found == mbox.size();
     MailboxMessage message;
     while (reader.readNext(message)) {

@@ -1,5 +1,17 @@
 # What the check scripts of the ostrel tool (mailbox.sh, output.sh) share;
-# sourced by them.
+# sourced by them with their arguments, TOOL SOURCE_ROOT WORK_DIR CHECK:
+# each check runs in a fresh WORK_DIR.
+
+tool=$1
+root=$2
+work=$3
+check=$4
+data=$root/tests/tools/data
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+export TZ=UTC LC_ALL=C.UTF-8
 
 fail() {
     echo "FAIL: $*"

@@ -7,18 +7,7 @@
 # Exits 0 when the check holds, 77 when it is skipped, 1 otherwise.
 set -uo pipefail
 
-tool=$1
-root=$2
-work=$3
-check=$4
-data=$root/tests/tools/data
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-export TZ=UTC LC_ALL=C.UTF-8
-
-source "$root/tests/tools/checks.sh"
+source "$(dirname "$0")/checks.sh" "$@"
 
 # The peak resident memory of a command in KiB, from the kernel (wait4).
 peak_kib() {

@@ -289,9 +289,11 @@ int runDecrypt(const QStringList &arguments)
         return examined;
     }
     const int unopened = reportUnopenedEncryption(report);
-    const QByteArray decrypted = report.unwrappedContent();
+    // The message rewritten with what its encrypted parts hold, made only
+    // where it is written.
     const QString output = commandLine.value(QStringLiteral("output"));
-    if (!output.isEmpty() && output != QLatin1String("-") && !writeFile(output, decrypted)) {
+    const bool toFile = !output.isEmpty() && output != QLatin1String("-");
+    if (toFile && !writeFile(output, report.unwrappedContent())) {
         return ExitFailure;
     }
     if (commandLine.isSet(QStringLiteral("json"))) {
@@ -299,8 +301,8 @@ int runDecrypt(const QStringList &arguments)
         members.insert(QStringLiteral("decrypted"), report.hasEncryption() && unopened == 0);
         members.insert(QStringLiteral("text"), report.readableText());
         writeJsonDocument(QStringLiteral("ostrel-decrypt"), members);
-    } else if (output.isEmpty() || output == QLatin1String("-")) {
-        writeOutputBytes(decrypted);
+    } else if (!toFile) {
+        writeOutputBytes(report.unwrappedContent());
     }
     if (!report.hasEncryption()) {
         reportError(QStringLiteral("the message holds no encrypted part"));

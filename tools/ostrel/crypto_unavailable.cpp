@@ -8,10 +8,8 @@ namespace OstrelTool {
 
 namespace {
 
-int unavailable(const QStringList &arguments)
+int unavailable()
 {
-    const QString command = arguments.isEmpty() ? QString() : arguments.first();
-    Q_UNUSED(command)
     reportError(QStringLiteral("signed and encrypted mail is not available: this ostrel was built without the "
                                "crypto library (gpgme++; see 'bash scripts/setup crypto')"));
     return ExitFailure;
@@ -19,24 +17,24 @@ int unavailable(const QStringList &arguments)
 
 } // namespace
 
-int runVerify(const QStringList &arguments)
+int runVerify(const QStringList &)
 {
-    return unavailable(arguments);
+    return unavailable();
 }
 
-int runDecrypt(const QStringList &arguments)
+int runDecrypt(const QStringList &)
 {
-    return unavailable(arguments);
+    return unavailable();
 }
 
-int runSign(const QStringList &arguments)
+int runSign(const QStringList &)
 {
-    return unavailable(arguments);
+    return unavailable();
 }
 
-int runEncrypt(const QStringList &arguments)
+int runEncrypt(const QStringList &)
 {
-    return unavailable(arguments);
+    return unavailable();
 }
 
 void installCryptoHooks()

@@ -52,7 +52,7 @@ QJsonArray defectsToJson(const QVector<Ostrel::Defect> &defects);
 
 /**
  * The defect that "ostrel json" adds where a decoded value held code points
- * that are no characters (see isNoncharacter()), which it writes as U+FFFD:
+ * that are no characters (lone surrogates and QChar::isNonCharacter()), which it writes as U+FFFD:
  * kind "invalid-unicode", of the header named (null when header is empty:
  * the part's own values, such as its file name), count the code points.
  */

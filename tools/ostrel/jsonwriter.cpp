@@ -1,6 +1,5 @@
 #include "jsonwriter.h"
 
-#include "unicodetext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -254,9 +253,9 @@ void JsonWriter::writeString(const QString &text)
             appendEscaped(m_buffer, unit);
         } else if (QChar::isHighSurrogate(unit) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             const uint code = QChar::surrogateToUcs4(unit, text.at(i + 1).unicode());
-            appendUtf8(m_buffer, isNoncharacter(code) ? replacementCharacter : code);
+            appendUtf8(m_buffer, QChar::isNonCharacter(code) ? replacementCharacter : code);
             ++i;
-        } else if (QChar::isSurrogate(unit) || isNoncharacter(unit)) {
+        } else if (QChar::isSurrogate(unit) || QChar::isNonCharacter(unit)) {
             appendUtf8(m_buffer, replacementCharacter); // no character: unpaired, it has no UTF-8 form either
         } else {
             appendUtf8(m_buffer, unit);

@@ -20,7 +20,7 @@ namespace OstrelTool {
  * U+009B among them, which some terminals read as the start of a control
  * sequence). Every string is Unicode text, as RFC 8259 section 8.2 and
  * I-JSON (RFC 7493 section 2.1) ask: a lone surrogate or a noncharacter
- * (see isNoncharacter()) is written as U+FFFD, so that strict readers
+ * (QChar::isNonCharacter()) is written as U+FFFD, so that strict readers
  * take the document.
  *
  * Output reaches the sink in pieces of some kilobytes, and at the end

@@ -228,11 +228,11 @@ void scanOnThisThread(ScanFeed &feed, ScanFormatter &formatter, const ScanSink &
             sink(formatSafely(formatter, item));
             continue;
         }
+        if (part.isMboxPart() && part.sourceIndex == endedSource) {
+            continue; // an earlier part of its file ended the file
+        }
         bool endsSource = false;
         std::vector<ScanItem> items = readPart(part, endsSource);
-        if (part.isMboxPart() && part.sourceIndex == endedSource) {
-            continue;
-        }
         endedSource = endsSource ? part.sourceIndex : endedSource;
         for (ScanItem &each : items) {
             numbering.number(each);

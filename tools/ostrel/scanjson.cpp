@@ -1,6 +1,5 @@
 #include "scanjson.h"
 
-#include "defectreport.h"
 #include "displaytext.h"
 #include "jsonwriter.h"
 #include "localnames.h"
@@ -82,13 +81,11 @@ QJsonArray attachmentNames(Ostrel::Message &message)
 }
 
 // The defects that reading the message found (its heads and the structure
-// of its bodies; the bodies are not decoded, as 'ostrel lint' does), and
-// those the mailbox found that the message's parse did not.
-qint64 defectCount(Ostrel::Message &message, const Ostrel::MailboxMessage &read)
+// of its bodies; the bodies are not decoded, as 'ostrel lint' does), with
+// those of the mailbox, which MailboxMessage::toMessage() gave the message.
+qint64 defectCount(Ostrel::Message &message)
 {
-    const QVector<Ostrel::Defect> fromMailbox = read.defects();
-    return message.subtreeDefects().size() + messageDefects(&message, fromMailbox).size()
-        - message.defects().size();
+    return message.subtreeDefects().size();
 }
 
 // The object on one line, every control character escaped.
@@ -108,7 +105,7 @@ QString ScanJsonWriter::messageLine(const ScanItem &item, Ostrel::Message &messa
 {
     QJsonObject object = placeOf(item);
     // Read before anything else asks the tree, which may add headers to it.
-    const qint64 defects = defectCount(message, item.message);
+    const qint64 defects = defectCount(message);
     object.insert(QStringLiteral("defects"), defects);
     object.insert(QStringLiteral("from"), mailboxList(message.from(false)));
     object.insert(QStringLiteral("to"), mailboxList(message.to(false)));

@@ -52,11 +52,10 @@ struct ScanPart {
 
 /**
  * Returns where the first message of the mbox at or after from begins,
- * counted from base: the first line at or after from that begins with
- * "From ", which starts a message in the Mboxrd and Mboxo variants
- * (RFC 4155 section 2; their body lines of that kind are quoted). Returns
- * size when there is none before it, or when the file cannot be read there
- * (the part that reaches to size then meets the failure).
+ * counted from base, as MailboxReader::nextMessageStart() finds it (an
+ * envelope line after an empty line). Returns size when there is none
+ * before it, or when the file cannot be read there (the part that reaches
+ * to size then meets the failure).
  */
 qint64 nextMessageStart(int descriptor, qint64 base, qint64 from, qint64 size);
 

@@ -5,11 +5,6 @@
 
 namespace OstrelTool {
 
-bool isNoncharacter(uint codePoint)
-{
-    return (codePoint >= 0xfdd0 && codePoint <= 0xfdef) || (codePoint & 0xfffe) == 0xfffe;
-}
-
 int nonCharacterCount(const QString &text)
 {
     int count = 0;
@@ -17,9 +12,9 @@ int nonCharacterCount(const QString &text)
     for (int i = 0; i < size; ++i) {
         const ushort unit = text.at(i).unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            count += isNoncharacter(QChar::surrogateToUcs4(unit, text.at(i + 1).unicode())) ? 1 : 0;
+            count += QChar::isNonCharacter(QChar::surrogateToUcs4(unit, text.at(i + 1).unicode())) ? 1 : 0;
             ++i;
-        } else if (QChar::isSurrogate(unit) || isNoncharacter(unit)) {
+        } else if (QChar::isSurrogate(unit) || QChar::isNonCharacter(unit)) {
             ++count;
         }
     }

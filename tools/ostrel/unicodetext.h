@@ -6,15 +6,14 @@
 
 namespace OstrelTool {
 
-/**
+/*
  * JSON text is Unicode text (RFC 8259 section 8.2), and I-JSON (RFC 7493
  * section 2.1) names the code points that are none: surrogates that stand
  * alone (not as one half of a pair) and noncharacters (U+FDD0 to U+FDEF,
- * and the last two code points of every plane, U+FFFE, U+FFFF, U+1FFFE,
- * ...). Decoded mail can hold them: a UTF-7 or UTF-16 encoded-word can
- * encode half a pair. The JSON writer puts U+FFFD in their place.
+ * and the last two code points of every plane: QChar::isNonCharacter()).
+ * Decoded mail can hold them: a UTF-7 or UTF-16 encoded-word can encode
+ * half a pair. The JSON writer puts U+FFFD in their place.
  */
-bool isNoncharacter(uint codePoint);
 
 // The code points of text that are no characters: lone surrogates and noncharacters.
 int nonCharacterCount(const QString &text);
