@@ -122,13 +122,19 @@ Headers::Base *ContentPrivate::headerAt(int i)
     return h;
 }
 
-int ContentPrivate::indexOfHeaderNamed(const char *type) const
+int ContentPrivate::indexOfHeaderNamed(const char *type, int from) const
 {
     const char *const head = read.constData();
-    const int typeLength = int(std::strlen(type));
-    for (int i = 0; i < headers.size(); ++i) {
-        const Headers::Base *made = headers.made(i);
-        if (made ? made->is(type) : fieldHasName(head, *headers.field(i), type, typeLength)) {
+    const int typeLength = type ? int(std::strlen(type)) : 0;
+    for (int i = from; i < headers.size(); ++i) {
+        if (const Headers::Base *made = headers.made(i)) {
+            const char *const name = made->type();
+            // Names of another first letter are passed over without a
+            // comparison of the whole name.
+            if (name == type || (name && type && (name[0] | 0x20) == (type[0] | 0x20) && made->is(type))) {
+                return i;
+            }
+        } else if (fieldHasName(head, *headers.field(i), type, typeLength)) {
             return i;
         }
     }
@@ -154,21 +160,13 @@ void ContentPrivate::makeAllHeaders()
 
 Headers::Base *ContentPrivate::nextHeaderNamed(const char *type, int &from)
 {
-    const char *const head = read.constData();
-    const int typeLength = type ? int(std::strlen(type)) : 0;
-    for (; from < headers.size(); ++from) {
-        if (const Headers::Base *made = headers.made(from)) {
-            const char *const name = made->type();
-            // Names of another first letter are passed over without a
-            // comparison of the whole name.
-            if (name == type || (name && type && (name[0] | 0x20) == (type[0] | 0x20) && made->is(type))) {
-                return headers.made(from);
-            }
-        } else if (fieldHasName(head, *headers.field(from), type, typeLength)) {
-            return headerAt(from);
-        }
+    const int found = indexOfHeaderNamed(type, from);
+    if (found < 0) {
+        from = headers.size();
+        return nullptr;
     }
-    return nullptr;
+    from = found;
+    return headerAt(found);
 }
 
 bool ContentPrivate::isReadMimeHeaderAt(int i) const
@@ -195,6 +193,7 @@ void ContentPrivate::releaseEncapsulatedMessage()
         // at a node that no longer holds it.
         ContentPrivate::get(message)->parent = nullptr;
         extras->encapsulatedMessage.reset();
+        extras->decodedMessageBytes.clear(); // what the message was read from
     }
 }
 
@@ -451,8 +450,9 @@ void ContentPrivate::readHeaders(Content *q)
     // default: they are made now.
     d->readMedia = Headers::MediaKind::Unknown;
     const int typeField = d->indexOfHeaderNamed(Headers::ContentType::staticType());
+    // readHead() has just cut the head: no header is made yet.
     const HeaderField *field = typeField >= 0 ? d->headers.field(typeField) : nullptr;
-    if (field && !d->headers.made(typeField) && !field->folded) {
+    if (field && !field->folded) {
         const char *const head = d->read.constData();
         const Headers::MediaKind kind = Headers::mediaKindOfValue(head + field->valueStart, head + field->end);
         if (kind != Headers::MediaKind::Multipart) {

@@ -159,8 +159,9 @@ public:
     Headers::Base *nextHeaderNamed(const char *type, int &from);
     // Whether the header at @p i is a MIME header that was read, without making it.
     bool isReadMimeHeaderAt(int i) const;
-    // The index of the first header named @p type, made or not, or -1.
-    int indexOfHeaderNamed(const char *type) const;
+    // The index of the first header at or after @p from named @p type,
+    // made or not, or -1.
+    int indexOfHeaderNamed(const char *type, int from = 0) const;
     // Sets the category of the node's Content-Type, now or when it is made.
     void setMemberCategory(Content *q, Headers::contentCategory category);
     void noteMembersChanged() { membersChanged = membersChanged || isProgramChange(); }

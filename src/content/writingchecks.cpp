@@ -257,7 +257,7 @@ void ContentPrivate::reassembleHead(Content *q)
 }
 
 // What is settled for @p q once its members and its encapsulated message
-// are: numbered by @p memberNumbers and @p messageNumber.
+// are, with the numbers that they and the node were given.
 int ContentPrivate::finishAssembly(Content *q, BoundaryCheck &check, const AssemblyNumbers &numbers)
 {
     ContentPrivate *d = get(q);
@@ -270,9 +270,8 @@ int ContentPrivate::finishAssembly(Content *q, BoundaryCheck &check, const Assem
     if (bodyByRules && d->bodyChanged && chooseTransferEncoding(q)) {
         planNode(q);
     }
-    if (addMessageHeaders(q)) {
-        planNode(q);
-    }
+    // What a message needs added is planned by reassembleHead().
+    addMessageHeaders(q);
     reassembleHead(q);
 
     // What is written anew here, and what comes from elsewhere as it was

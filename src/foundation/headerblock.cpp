@@ -283,7 +283,7 @@ bool fieldHasName(const char *head, const HeaderField &field, const char *type, 
     return isValidFieldName(name, typeLength) || Headers::headerTypeOfName(name, typeLength);
 }
 
-QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter)
+QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head)
 {
     QVector<Headers::Base *> headers;
     const QByteArray bytes = head.view();
@@ -299,9 +299,6 @@ QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *line
             unclaimed = end + 1;
         }
         pos = end + 1;
-    }
-    if (linesAfter) {
-        *linesAfter = head.mid(unclaimed, bytes.size() - unclaimed);
     }
     return headers;
 }

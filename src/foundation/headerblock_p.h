@@ -69,9 +69,8 @@ bool fieldHasName(const char *head, const HeaderField &field, const char *type, 
 
 // Every header line of the head as a new object, in order; the caller owns
 // them. Each keeps the bytes it was read from, with the lines before it that
-// are no field; @p linesAfter, when given, receives such lines after the last
-// field.
-QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head, ByteSlice *linesAfter = nullptr);
+// are no field.
+QVector<Headers::Base *> splitHeaderBlock(const ByteSlice &head);
 
 // The header whose line starts at `pos`, or null when that line is no
 // field (it has no colon); `end` receives the position of the line feed

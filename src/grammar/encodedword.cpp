@@ -3,9 +3,11 @@
 // section 5 language suffix on the charset.
 #include "grammar/encodedword_p.h"
 
+#include "foundation/charclasses_p.h"
 #include "foundation/charsetcache_p.h"
 #include "foundation/defectsink_p.h"
 #include "foundation/logging_p.h"
+#include "tamber/encodedwordrun_p.h"
 #include "tamber/tamber.h"
 #include "tamber/textcodecs_p.h"
 
@@ -13,7 +15,6 @@
 
 #include <QTextCodec>
 
-#include <QVector>
 
 #include <algorithm>
 #include <memory>
@@ -254,80 +255,6 @@ EncodedWordResult readWordBytes(const char *&scursor, const char *const send, En
     return EncodedWordResult::Decoded;
 }
 
-int replacementCount(const QString &text)
-{
-    return int(text.count(QChar(QChar::ReplacementCharacter)));
-}
-
-// A stateful charset such as ISO-2022-JP (RFC 1468) returns to ASCII at the
-// end of every word; joined, the escape sequences would meet and confuse
-// the decoder, so each word is converted on its own.
-bool isStatefulCharset(QTextCodec *codec)
-{
-    return codec->name().contains("2022");
-}
-
-// Adjacent encoded-words: the bytes of words in one charset are joined
-// before they are converted, so that a character split between two words
-// stays whole. RFC 2047 section 5 forbids the split ("each 'encoded-word'
-// MUST represent an integral number of characters"); it is recorded.
-class WordRun
-{
-public:
-    void append(WordBytes word)
-    {
-        if (!m_words.isEmpty() && (word.codec != m_words.first().codec || isStatefulCharset(word.codec))) {
-            flush();
-        }
-        m_words.append(std::move(word));
-    }
-
-    QString take()
-    {
-        flush();
-        return std::move(m_text);
-    }
-
-private:
-    void flush()
-    {
-        if (m_words.isEmpty()) {
-            return;
-        }
-        QTextCodec *const codec = m_words.first().codec;
-        QByteArray joined;
-        for (const WordBytes &word : std::as_const(m_words)) {
-            joined += word.bytes;
-        }
-        const QString text = Tamber::toUnicode(codec, joined);
-        if (m_words.size() > 1 && DefectSink::active()) {
-            recordSplitCharacters(codec, replacementCount(text));
-        }
-        m_text += text;
-        m_words.clear();
-    }
-
-    // A word whose bytes alone are no whole characters, where the joined
-    // bytes are, split a character with its neighbour.
-    void recordSplitCharacters(QTextCodec *codec, int joinedReplacements) const
-    {
-        for (const WordBytes &word : m_words) {
-            if (replacementCount(Tamber::toUnicode(codec, word.bytes)) > joinedReplacements) {
-                recordBrokenEncodedWord(word.begin, word.end, Tamber::EncodedWordFault::SplitCharacter);
-                return;
-            }
-        }
-    }
-
-    QVector<WordBytes> m_words;
-    QString m_text;
-};
-
-bool isWordSpace(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 } // namespace
 
 EncodedWordResult readEncodedWord(const char *&scursor, const char *const send, EncodedWordLimits limits,
@@ -352,8 +279,9 @@ EncodedWordResult readEncodedWordRun(const char *&scursor, const char *const sen
     if (read != EncodedWordResult::Decoded) {
         return read;
     }
-    WordRun run;
-    run.append(std::move(first));
+    QString text;
+    Tamber::EncodedWordRun run(headerDefectObserver());
+    run.append(text, first.codec, first.bytes, first.begin, first.end);
     while (true) {
         // RFC 2047 section 6.2: white space between adjacent encoded-words
         // is not displayed.
@@ -364,7 +292,7 @@ EncodedWordResult readEncodedWordRun(const char *&scursor, const char *const sen
             }
             scursor = ++next; // the space goes whether a word follows or not
         } else {
-            while (next != send && isWordSpace(*next)) {
+            while (next != send && isFoldingWhitespace(*next)) {
                 ++next;
             }
             if (send - next < 2 || next[0] != '=' || next[1] != '?') {
@@ -376,10 +304,11 @@ EncodedWordResult readEncodedWordRun(const char *&scursor, const char *const sen
         if (readWordBytes(next, send, limits, QByteArray(), false, word) != EncodedWordResult::Decoded) {
             break;
         }
-        run.append(std::move(word));
+        run.append(text, word.codec, word.bytes, word.begin, word.end);
         scursor = next;
     }
-    result = run.take();
+    run.flush(text);
+    result = std::move(text);
     return EncodedWordResult::Decoded;
 }
 

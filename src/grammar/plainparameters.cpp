@@ -9,14 +9,9 @@ namespace HeaderParsing {
 
 namespace {
 
-inline bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 const char *skipBlanks(const char *p, const char *end)
 {
-    while (p != end && isBlank(*p)) {
+    while (p != end && isFoldingWhitespace(*p)) {
         ++p;
     }
     return p;
@@ -81,7 +76,7 @@ bool readPlainParameters(const char *begin, const char *end, PlainParameters &pa
     parameters.clear();
     const char *p = begin;
     for (;;) {
-        while (p != end && (isBlank(*p) || *p == ';')) {
+        while (p != end && (isFoldingWhitespace(*p) || *p == ';')) {
             ++p;
         }
         if (p == end) {

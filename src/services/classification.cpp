@@ -119,14 +119,14 @@ bool isSearchedForAttachments(Content *content)
     return type && type->isMultipart() && !type->isSubtype("related");
 }
 
-// Whether the parts between @p content and @p top (or the top-level node
-// when it is null) let it be an attachment of its own: inside a
-// multipart/related it belongs to the root, inside a forwarded message to
-// that attachment. So isAttachment() answers for a part what attachments()
-// of its message finds.
-bool standsAmongAttachments(Content *content, Content *top)
+// Whether the parts above @p content let it be an attachment of its own:
+// inside a multipart/related it belongs to the root, inside a forwarded
+// message to that attachment. So isAttachment() answers for a part what
+// attachments() of its message finds; the searches below go down through
+// no such part, and need not look up.
+bool standsAmongAttachments(Content *content)
 {
-    for (Content *above = content->parent(); above && above != top; above = above->parent()) {
+    for (Content *above = content->parent(); above; above = above->parent()) {
         Headers::ContentType *type = lookUpContentType(above);
         if (!type) {
             return false;
@@ -151,16 +151,14 @@ bool isUnnamedFileOfMixed(Content *content, const Headers::ContentType *type)
     return parentType && parentType->isMultipart() && parentType->isSubtype("mixed");
 }
 
-bool isAttachmentOf(Content *content, MessageText &messageText, Content *top = nullptr)
+// Whether @p content is an attachment where it stands among its siblings.
+bool isAttachmentOf(Content *content, MessageText &messageText)
 {
     if (!content) {
         return false;
     }
     Headers::ContentType *type = lookUpContentType(content);
     if (type && type->isMultipart()) {
-        return false;
-    }
-    if (!standsAmongAttachments(content, top)) {
         return false;
     }
     if (type && isEncapsulatedMessageType(type)) {
@@ -182,12 +180,12 @@ bool isAttachmentOf(Content *content, MessageText &messageText, Content *top = n
     return isUnnamedFileOfMixed(content, type);
 }
 
-bool hasAttachmentOf(Content *content, MessageText &messageText, Content *top)
+bool hasAttachmentOf(Content *content, MessageText &messageText)
 {
     if (!content) {
         return false;
     }
-    if (isAttachmentOf(content, messageText, top)) {
+    if (isAttachmentOf(content, messageText)) {
         return true;
     }
     if (!isSearchedForAttachments(content)) {
@@ -195,24 +193,24 @@ bool hasAttachmentOf(Content *content, MessageText &messageText, Content *top)
     }
     const QVector<Content *> children = content->contents();
     for (Content *child : children) {
-        if (hasAttachmentOf(child, messageText, top)) {
+        if (hasAttachmentOf(child, messageText)) {
             return true;
         }
     }
     return false;
 }
 
-void collectAttachments(Content *content, MessageText &messageText, Content *top, QVector<Content *> &result)
+void collectAttachments(Content *content, MessageText &messageText, QVector<Content *> &result)
 {
     if (!isSearchedForAttachments(content)) {
         return;
     }
     const QVector<Content *> children = content->contents();
     for (Content *child : children) {
-        if (isAttachmentOf(child, messageText, top)) {
+        if (isAttachmentOf(child, messageText)) {
             result.append(child);
         } else {
-            collectAttachments(child, messageText, top, result);
+            collectAttachments(child, messageText, result);
         }
     }
 }
@@ -222,13 +220,13 @@ void collectAttachments(Content *content, MessageText &messageText, Content *top
 bool isAttachment(Content *content)
 {
     MessageText messageText;
-    return isAttachmentOf(content, messageText);
+    return isAttachmentOf(content, messageText) && standsAmongAttachments(content);
 }
 
 bool hasAttachment(Content *content)
 {
     MessageText messageText;
-    return hasAttachmentOf(content, messageText, content ? content->parent() : nullptr);
+    return hasAttachmentOf(content, messageText);
 }
 
 bool isInvitation(Content *content)
@@ -288,11 +286,11 @@ QVector<Content *> Content::attachments()
     MessageText messageText;
     // A message that is a file as a whole (Content-Type: application/pdf;
     // name=...), or a forwarded message as a whole, is its own attachment.
-    if (isAttachmentOf(this, messageText, parent())) {
+    if (isAttachmentOf(this, messageText)) {
         result.append(this);
         return result;
     }
-    collectAttachments(this, messageText, this, result);
+    collectAttachments(this, messageText, result);
     return result;
 }
 

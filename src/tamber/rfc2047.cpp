@@ -1,9 +1,9 @@
 // RFC 2047 decoding of whole header values.
 #include "tamber/codecs_p.h"
+#include "tamber/encodedwordrun_p.h"
 #include "tamber/textcodecs_p.h"
 
 #include <QTextCodec>
-#include <QVector>
 
 namespace Tamber {
 namespace {
@@ -260,62 +260,13 @@ private:
     // converted, so a character split across two words stays whole.
     void appendWord(const char *candidate, const EncodedWord &word, QTextCodec *codec)
     {
-        if (codec != m_wordCodec) {
-            flushWords();
-            m_wordCodec = codec;
-        }
         const char encodingName[2] = {word.encoding, '\0'};
         const Codec *transferCodec = Codec::codecForName(encodingName);
         const QByteArray text = QByteArray::fromRawData(word.textBegin, int(word.textEnd - word.textBegin));
-        const int from = m_wordBytes.size();
-        m_wordBytes += transferCodec->decode(text);
-        if (m_observer) {
-            m_runWords.append(RunWord{candidate, word.end, from, m_wordBytes.size()});
-        }
-        // A stateful charset such as ISO-2022-JP (RFC 1468) returns to ASCII
-        // at the end of every word; joined, the escape sequences would meet
-        // and confuse the decoder, so each word is converted on its own.
-        if (isStatefulCharset(codec)) {
-            flushWords();
-        }
+        m_run.append(m_result, codec, transferCodec->decode(text), candidate, word.end);
     }
 
-    static bool isStatefulCharset(QTextCodec *codec)
-    {
-        return codec->name().contains("2022");
-    }
-
-    void flushWords()
-    {
-        if (!m_wordBytes.isEmpty()) {
-            const QString text = toUnicode(m_wordCodec, m_wordBytes);
-            if (m_runWords.size() > 1) {
-                reportSplitCharacter(replacementCount(text));
-            }
-            m_result += text;
-            m_wordBytes.clear();
-        }
-        m_runWords.clear();
-    }
-
-    static int replacementCount(const QString &text)
-    {
-        return int(text.count(QChar(QChar::ReplacementCharacter)));
-    }
-
-    // RFC 2047 section 5: "each 'encoded-word' MUST represent an integral
-    // number of characters". A word whose bytes alone convert to more
-    // replacement characters than the joined run split a character.
-    void reportSplitCharacter(int joinedReplacements) const
-    {
-        for (const RunWord &word : m_runWords) {
-            const QString alone = toUnicode(m_wordCodec, m_wordBytes.constData() + word.from, word.to - word.from);
-            if (replacementCount(alone) > joinedReplacements) {
-                m_observer->brokenWord(word.begin, word.end, EncodedWordFault::SplitCharacter);
-                return;
-            }
-        }
-    }
+    void flushWords() { m_run.flush(m_result); }
 
     void appendPlainText(const char *begin, const char *end)
     {
@@ -364,17 +315,7 @@ private:
     QTextCodec *m_defaultCodec = nullptr;
     bool m_defaultCodecLooked = false;
     QString m_result;
-    // A word of the run in m_wordBytes: where it stands in the value and
-    // which of the joined bytes are its own.
-    struct RunWord {
-        const char *begin;
-        const char *end;
-        int from;
-        int to;
-    };
-    QByteArray m_wordBytes;
-    QVector<RunWord> m_runWords;
-    QTextCodec *m_wordCodec = nullptr;
+    EncodedWordRun m_run{m_observer};
     QByteArray m_usedCharset;
     bool m_plainWasUtf8 = false;
     bool m_plainIsUtf8 = false;
