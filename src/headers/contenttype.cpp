@@ -24,6 +24,23 @@ bool parsePlainToken(const char *&scursor, const char *const send, Token &token)
     return HeaderParsing::parseToken(scursor, send, token, HeaderParsing::TokenPlain);
 }
 
+// type "/" subtype, with white space and comments around them (RFC 2045
+// section 5.1).
+bool parseTypeAndSubtype(const char *&scursor, const char *const send, bool isCRLF, Token &type, Token &subType)
+{
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send || !parsePlainToken(scursor, send, type)) {
+        return false;
+    }
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    if (scursor == send || *scursor != '/') {
+        return false;
+    }
+    ++scursor;
+    HeaderParsing::eatCFWS(scursor, send, isCRLF);
+    return scursor != send && parsePlainToken(scursor, send, subType);
+}
+
 bool tokenEquals(const Token &token, const char *text, int length)
 {
     if (token.second != length) {
@@ -115,33 +132,20 @@ bool equalsIgnoringCase(const QByteArray &bytes, const char *text)
 
 MediaKind mediaKindOfValue(const char *begin, const char *end)
 {
-    // The steps of ContentType::parse() up to the subtype.
+    // What ContentType::parse() reads first.
     const char *cursor = begin;
-    QPair<const char *, int> type;
-    QPair<const char *, int> subType;
-    HeaderParsing::eatCFWS(cursor, end, false);
-    if (cursor == end || !HeaderParsing::parseToken(cursor, end, type, HeaderParsing::TokenPlain)) {
+    Token type;
+    Token subType;
+    if (!parseTypeAndSubtype(cursor, end, false, type, subType)) {
         return MediaKind::Unknown;
     }
-    HeaderParsing::eatCFWS(cursor, end, false);
-    if (cursor == end || *cursor != '/') {
-        return MediaKind::Unknown;
-    }
-    ++cursor;
-    HeaderParsing::eatCFWS(cursor, end, false);
-    if (cursor == end || !HeaderParsing::parseToken(cursor, end, subType, HeaderParsing::TokenPlain)) {
-        return MediaKind::Unknown;
-    }
-    const auto is = [](const QPair<const char *, int> &token, const char *text) {
-        return token.second == int(std::strlen(text)) && qstrnicmp(token.first, text, uint(token.second)) == 0;
-    };
-    if (is(type, "text")) {
+    if (tokenEquals(type, "text", 4)) {
         return MediaKind::Text;
     }
-    if (is(type, "multipart")) {
+    if (tokenEquals(type, "multipart", 9)) {
         return MediaKind::Multipart;
     }
-    if (is(type, "message") && (is(subType, "rfc822") || is(subType, "global"))) {
+    if (tokenEquals(type, "message", 7) && (tokenEquals(subType, "rfc822", 6) || tokenEquals(subType, "global", 6))) {
         return MediaKind::Message;
     }
     return MediaKind::Other;
@@ -198,25 +202,9 @@ bool ContentType::parse(const char *&scursor, const char *const send, bool isCRL
 {
     Q_D(ContentType);
     clear();
-    HeaderParsing::eatCFWS(scursor, send, isCRLF);
-    if (scursor == send) {
-        return false;
-    }
     Token maybeMimeType;
-    if (!parsePlainToken(scursor, send, maybeMimeType)) {
-        return false;
-    }
-    HeaderParsing::eatCFWS(scursor, send, isCRLF);
-    if (scursor == send || *scursor != '/') {
-        return false;
-    }
-    ++scursor;
-    HeaderParsing::eatCFWS(scursor, send, isCRLF);
-    if (scursor == send) {
-        return false;
-    }
     Token maybeSubType;
-    if (!parsePlainToken(scursor, send, maybeSubType)) {
+    if (!parseTypeAndSubtype(scursor, send, isCRLF, maybeMimeType, maybeSubType)) {
         return false;
     }
     d->mimeType = lowerCaseMimeType(maybeMimeType, maybeSubType);
