@@ -97,9 +97,11 @@ bool opensMailbox(const QByteArray &line)
     if (!hasEnvelopePrefix(line)) {
         return false;
     }
+    // A whole envelope line opens an mbox as it separates its messages,
+    // whatever its sender looks like; a "From" field is no envelope line.
     const int afterName = skipBlanks(line, envelopePrefixLength - 1);
     const bool isHeaderField = afterName < line.size() && line.at(afterName) == ':';
-    return !isHeaderField && !envelopeSender(line).isEmpty();
+    return (!isHeaderField && !envelopeSender(line).isEmpty()) || isEnvelopeLine(line);
 }
 
 QByteArray makeEnvelopeLine(const QByteArray &sender, const QDateTime &date)

@@ -33,7 +33,8 @@ bool isEnvelopeLine(const QByteArray &line);
 // "From " and a sender, the date not required, as the programs that write
 // envelope lines of their own ("From someone") are read; a header field
 // ("From  :<x@y>", RFC 5322 section 4.5.3 allows white space before the
-// colon) opens a message instead.
+// colon) opens a message instead, unless it is a whole envelope line (a
+// sender ":@example.org" and a date), which separates messages too.
 bool opensMailbox(const QByteArray &line);
 
 // "From SENDER Www Mmm dd hh:mm:ss yyyy" without a line end, the date in

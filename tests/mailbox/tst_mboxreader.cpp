@@ -219,6 +219,12 @@ void MboxReaderTest::variants_data()
     QTest::newRow("an envelope line after an empty line is a separator")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n" + envelopeB + "B: 2\n\ny")
         << QList<QByteArray>{"A: 1\n\nx\n", "B: 2\n\ny"};
+    // A sender that begins with a colon, as a writer may be given one: the
+    // line has a date, so it opens the mbox as it separates its messages.
+    QTest::newRow("a first envelope line whose sender begins with a colon")
+        << MailboxReader::Mboxrd
+        << QByteArray("From :@example.org Wed Dec  2 09:30:00 2026\nA: 1\n\nx\n\n" + envelopeB + "B: 2\n\ny")
+        << QList<QByteArray>{"A: 1\n\nx\n", "B: 2\n\ny"};
     QTest::newRow("only one empty line is the separator's")
         << MailboxReader::Mboxrd << QByteArray(envelopeA + "A: 1\n\nx\n\n\n" + envelopeB + "B: 2\n\ny\n\n")
         << QList<QByteArray>{"A: 1\n\nx\n\n", "B: 2\n\ny\n"};
